@@ -1,0 +1,579 @@
+// Starts the launcher from a forked child whose process state is set up
+// exactly (argument vector, environment, directory, signal dispositions,
+// mask, pending signals, open descriptors), captures what it writes and how
+// it ends, and, where the command is the probe, compares the probe's report
+// of its own state with the state the launcher was given.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#ifndef LAUNCHER_PATH
+#error LAUNCHER_PATH must name the launcher under test
+#endif
+#ifndef PROBE_PATH
+#error PROBE_PATH must name the probe
+#endif
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The launcher's own argv[0]; no output may contain it.
+const char launcher_name[] = "launcher-own-name-4f1c";
+
+// Written in test tables in place of the fixture directory, made per process:
+//   bin/probe, bin/-probe     the probe, by symbolic link
+//   bin/plain-script          executable shell text with no #! line
+//   noexec/probe              a 0644 file, so it cannot be executed
+//   empty/                    nothing
+//   data                      a file to hold open across the exec
+const char root_token[] = "{root}";
+
+class FixtureTree {
+public:
+	FixtureTree()
+	{
+		char tmpl[] = "/tmp/interruptible-test.XXXXXX";
+		if (mkdtemp(tmpl) == nullptr)
+			fail("mkdtemp");
+		char *real = realpath(tmpl, nullptr);
+		root_ = real;
+		free(real);
+		for (const char *dir : dirs)
+			if (mkdir(path(dir).c_str(), 0755) != 0)
+				fail(dir);
+		for (const char *link : {"bin/probe", "bin/-probe"})
+			if (symlink(PROBE_PATH, path(link).c_str()) != 0)
+				fail(link);
+		write("bin/plain-script", "printf 'script:%s\\n' \"$@\"\n", 0755);
+		write("noexec/probe", "#!/bin/sh\necho must not run\n", 0644);
+		write("data", "held open\n", 0644);
+	}
+	~FixtureTree()
+	{
+		for (const char *file : files)
+			(void)unlink(path(file).c_str());
+		for (const char *dir : dirs)
+			(void)rmdir(path(dir).c_str());
+		(void)rmdir(root_.c_str());
+	}
+	FixtureTree(const FixtureTree &) = delete;
+	FixtureTree &operator=(const FixtureTree &) = delete;
+
+	const std::string &root() const { return root_; }
+
+private:
+	static constexpr const char *dirs[] = {"bin", "noexec", "empty"};
+	static constexpr const char *files[] = {"bin/probe", "bin/-probe", "bin/plain-script",
+	                                        "noexec/probe", "data"};
+
+	std::string path(const char *name) const { return root_ + "/" + name; }
+	void write(const char *name, const char *text, mode_t mode) const
+	{
+		std::ofstream(path(name)) << text;
+		if (chmod(path(name).c_str(), mode) != 0)
+			fail(name);
+	}
+	[[noreturn]] static void fail(const char *what)
+	{
+		fprintf(stderr, "fixture: %s: %s\n", what, strerror(errno));
+		abort();
+	}
+
+	std::string root_;
+};
+
+std::string expand(std::string s)
+{
+	static const FixtureTree tree;
+	for (size_t at; (at = s.find(root_token)) != std::string::npos;)
+		s.replace(at, sizeof root_token - 1, tree.root());
+	return s;
+}
+
+Strings expand(const Strings &list)
+{
+	Strings out;
+	for (const std::string &s : list)
+		out.push_back(expand(s));
+	return out;
+}
+
+std::string fd_target(int fd)
+{
+	char buf[4096];
+	const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+	return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+struct HeldFd {
+	int number;        // where the launcher finds it
+	std::string path;  // opened read-only
+	bool cloexec;
+};
+
+// Everything the launcher inherits.  Signals not named are at their defaults
+// and unblocked.
+struct Launch {
+	Strings args;  // the command line after the launcher's own argv[0]
+	Strings env = {"PATH={root}/bin"};
+	std::string cwd = root_token;
+	std::vector<int> ignored;
+	std::vector<int> caught;
+	std::vector<int> blocked;
+	std::vector<int> pending;  // each must be blocked too
+	std::vector<HeldFd> fds;
+	bool close_stderr = false;
+	bool empty_vector = false;  // argv[0] a null pointer, args unused
+};
+
+struct Result {
+	pid_t pid = -1;
+	int status = 0;  // as from waitpid
+	std::string out, err;
+	std::map<int, std::string> fds_kept;  // what should be open after the exec
+};
+
+std::vector<char *> pointers(Strings &list)
+{
+	std::vector<char *> out;
+	for (std::string &s : list)
+		out.push_back(s.data());
+	out.push_back(nullptr);
+	return out;
+}
+
+void catch_nothing(int) {}
+
+// Only async-signal-safe calls: the child of a fork.
+[[noreturn]] void become_launcher(const Launch &spec, const sigset_t &blocked, int out, int err,
+                                  int null, const std::vector<int> &held, const char *cwd,
+                                  char **argv, char **envp)
+{
+	const struct rlimit no_core = {0, 0};
+	(void)setrlimit(RLIMIT_CORE, &no_core);
+	for (int sig = 1; sig <= SIGRTMAX; ++sig)
+		(void)signal(sig, SIG_DFL);
+	for (int sig : spec.ignored)
+		(void)signal(sig, SIG_IGN);
+	for (int sig : spec.caught)
+		(void)signal(sig, catch_nothing);
+	(void)sigprocmask(SIG_SETMASK, &blocked, nullptr);
+	for (int sig : spec.pending)
+		(void)kill(getpid(), sig);
+
+	// The sources are all at 100 and above: put them in place, then close
+	// everything else, the caller's strays included.
+	(void)dup2(null, 0);
+	(void)dup2(out, 1);
+	(void)dup2(err, 2);
+	(void)close_range(3, 99, 0);
+	for (size_t i = 0; i < held.size(); ++i) {
+		(void)dup2(held[i], spec.fds[i].number);
+		if (spec.fds[i].cloexec)
+			(void)fcntl(spec.fds[i].number, F_SETFD, FD_CLOEXEC);
+	}
+	(void)close_range(100, ~0U, 0);
+	if (spec.close_stderr)
+		(void)close(2);
+	if (chdir(cwd) != 0)
+		_exit(250);
+	execve(LAUNCHER_PATH, argv, envp);
+	_exit(251);
+}
+
+int high_fd(int fd)
+{
+	const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 100);
+	(void)close(fd);
+	return moved;
+}
+
+Result run(const Launch &spec)
+{
+	Strings argv_strings = spec.empty_vector ? Strings{} : expand(spec.args);
+	if (!spec.empty_vector)
+		argv_strings.insert(argv_strings.begin(), launcher_name);
+	Strings env_strings = expand(spec.env);
+	const std::string cwd = expand(spec.cwd);
+	std::vector<char *> argv = pointers(argv_strings);
+	std::vector<char *> envp = pointers(env_strings);
+
+	sigset_t blocked;
+	sigemptyset(&blocked);
+	for (int sig : spec.blocked)
+		sigaddset(&blocked, sig);
+
+	Result result;
+	int out[2], err[2];
+	EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+	EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
+	out[1] = high_fd(out[1]);
+	err[1] = high_fd(err[1]);
+	const int null = high_fd(open("/dev/null", O_RDONLY | O_CLOEXEC));
+	result.fds_kept[0] = fd_target(null);
+	result.fds_kept[1] = fd_target(out[1]);
+	if (!spec.close_stderr)
+		result.fds_kept[2] = fd_target(err[1]);
+	std::vector<int> held;
+	for (const HeldFd &fd : spec.fds) {
+		held.push_back(high_fd(open(expand(fd.path).c_str(), O_RDONLY | O_CLOEXEC)));
+		if (!fd.cloexec)
+			result.fds_kept[fd.number] = fd_target(held.back());
+	}
+
+	result.pid = fork();
+	if (result.pid == 0)
+		become_launcher(spec, blocked, out[1], err[1], null, held, cwd.c_str(), argv.data(),
+		                envp.data());
+	for (int fd : held)
+		(void)close(fd);
+	(void)close(null);
+	(void)close(out[1]);
+	(void)close(err[1]);
+
+	struct pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+	std::string *sinks[2] = {&result.out, &result.err};
+	for (int open_streams = 2; open_streams > 0;) {
+		if (poll(streams, 2, -1) < 0)
+			break;
+		for (int i = 0; i < 2; ++i) {
+			if (streams[i].revents == 0)
+				continue;
+			char buf[4096];
+			const ssize_t n = read(streams[i].fd, buf, sizeof buf);
+			if (n > 0) {
+				sinks[i]->append(buf, static_cast<size_t>(n));
+			} else {
+				(void)close(streams[i].fd);
+				streams[i].fd = -1;
+				--open_streams;
+			}
+		}
+	}
+	EXPECT_EQ(waitpid(result.pid, &result.status, 0), result.pid);
+	return result;
+}
+
+// The probe's report, parsed; see probe.cpp for its form.
+struct Report {
+	Strings args;
+	pid_t pid = 0, ppid = 0;
+	std::string cwd;
+	Strings env;
+	std::map<int, std::string> fds;
+	std::set<int> ignored, caught, blocked, pending;
+};
+
+// Records are a key, then fields each after one blank, then a newline.
+class ReportParser {
+public:
+	explicit ReportParser(const std::string &text) : text_(text) {}
+
+	// Empty on success, else what is wrong and where.
+	std::string parse(Report &r)
+	{
+		const long argc = number_record("argc");
+		for (long i = 0; i < argc && ok(); ++i)
+			r.args.push_back(bytes_record("arg"));
+		r.pid = static_cast<pid_t>(number_record("pid"));
+		r.ppid = static_cast<pid_t>(number_record("ppid"));
+		r.cwd = bytes_record("cwd");
+		while (ok() && at_key("env"))
+			r.env.push_back(bytes_record("env"));
+		while (ok() && at_key("fd")) {
+			expect_key("fd");
+			const int fd = static_cast<int>(number());
+			r.fds[fd] = bytes();
+			expect('\n');
+		}
+		signal_record("ignored", r.ignored);
+		signal_record("caught", r.caught);
+		signal_record("blocked", r.blocked);
+		signal_record("pending", r.pending);
+		expect_key("end");
+		expect('\n');
+		if (ok() && pos_ != text_.size())
+			fail("text after the end record");
+		return ok() ? error_ : error_ + " at byte " + std::to_string(pos_);
+	}
+
+private:
+	bool ok() const { return error_.empty(); }
+	void fail(const std::string &what)
+	{
+		if (ok())
+			error_ = what;
+	}
+	bool at_key(const char *key) const
+	{
+		const size_t end = text_.find_first_of(" \n", pos_);
+		return end != std::string::npos && text_.compare(pos_, end - pos_, key) == 0;
+	}
+	void expect_key(const char *key)
+	{
+		if (ok() && !at_key(key))
+			fail(std::string("expected ") + key);
+		if (ok())
+			pos_ += std::strlen(key);
+	}
+	void expect(char c)
+	{
+		if (ok() && (pos_ >= text_.size() || text_[pos_] != c))
+			fail(std::string("expected ") + (c == '\n' ? "newline" : "blank"));
+		if (ok())
+			++pos_;
+	}
+	// A blank, then digits.
+	long number()
+	{
+		expect(' ');
+		size_t end = pos_;
+		while (end < text_.size() && isdigit(static_cast<unsigned char>(text_[end])))
+			++end;
+		if (ok() && end == pos_)
+			fail("expected a number");
+		if (!ok())
+			return 0;
+		const long n = std::stol(text_.substr(pos_, end - pos_));
+		pos_ = end;
+		return n;
+	}
+	// A length, a blank, then that many bytes.
+	std::string bytes()
+	{
+		const size_t len = static_cast<size_t>(number());
+		expect(' ');
+		if (ok() && len > text_.size() - pos_)
+			fail("string runs past the end");
+		if (!ok())
+			return {};
+		std::string s = text_.substr(pos_, len);
+		pos_ += len;
+		return s;
+	}
+	long number_record(const char *key)
+	{
+		expect_key(key);
+		const long n = number();
+		expect('\n');
+		return n;
+	}
+	std::string bytes_record(const char *key)
+	{
+		expect_key(key);
+		std::string s = bytes();
+		expect('\n');
+		return s;
+	}
+	void signal_record(const char *key, std::set<int> &set)
+	{
+		expect_key(key);
+		while (ok() && pos_ < text_.size() && text_[pos_] == ' ')
+			set.insert(static_cast<int>(number()));
+		expect('\n');
+	}
+
+	const std::string &text_;
+	size_t pos_ = 0;
+	std::string error_;
+};
+
+std::set<int> as_set(const std::vector<int> &list) { return {list.begin(), list.end()}; }
+
+void expect_no_launcher_name(const Result &r)
+{
+	EXPECT_EQ(r.out.find(launcher_name), std::string::npos) << r.out;
+	EXPECT_EQ(r.err.find(launcher_name), std::string::npos) << r.err;
+}
+
+// Outcomes judged by output and exit status alone.
+struct OutcomeCase {
+	const char *name;
+	Launch launch;
+	std::string out;
+	std::string err;
+	int status;
+};
+
+const OutcomeCase outcome_cases[] = {
+    {"no_command", {}, "", "", 1},
+    {"empty_argument_vector", {.empty_vector = true}, "", "", 1},
+    {"name_on_no_path_directory",
+     {.args = {"no-such-command", "first argument", "--secret"}},
+     "",
+     "no-such-command: Command not found\n",
+     127},
+    {"empty_name", {.args = {""}}, "", ": Command not found\n", 127},
+    {"directory", {.args = {"{root}/empty"}}, "", "{root}/empty: Command not found\n", 127},
+    {"file_without_execute_permission",
+     {.args = {"{root}/noexec/probe"}},
+     "",
+     "{root}/noexec/probe: Command not found\n",
+     127},
+    {"only_match_on_path_not_executable",
+     {.args = {"probe"}, .env = {"PATH={root}/noexec"}},
+     "",
+     "probe: Command not found\n",
+     127},
+    {"bare_name_not_looked_up_in_current_directory",
+     {.args = {"probe"}, .env = {"PATH={root}/empty"}, .cwd = "{root}/bin"},
+     "",
+     "probe: Command not found\n",
+     127},
+    {"name_beginning_with_dash", {.args = {"-v"}}, "", "-v: Command not found\n", 127},
+    {"option_like_name", {.args = {"--help", "--version"}}, "", "--help: Command not found\n", 127},
+    {"name_with_directives_and_odd_bytes",
+     {.args = {"%s%n %d\n\xff"}},
+     "",
+     "%s%n %d\n\xff: Command not found\n",
+     127},
+    {"stderr_closed", {.args = {"no-such-command"}, .close_stderr = true}, "", "", 127},
+    {"file_in_no_executable_format_runs_through_shell",
+     {.args = {"plain-script", "a b", ""}},
+     "script:a b\nscript:\n",
+     "",
+     0},
+    {"default_search_path_when_path_unset",
+     {.args = {"echo", "found", "on the default path"}, .env = {"HOME=/"}},
+     "found on the default path\n",
+     "",
+     0},
+};
+
+void PrintTo(const OutcomeCase &c, std::ostream *os) { *os << c.name; }
+
+class Outcome : public testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(Outcome, WritesAndExitsExactly)
+{
+	const OutcomeCase &c = GetParam();
+	const Result r = run(c.launch);
+	ASSERT_TRUE(WIFEXITED(r.status)) << "wait status " << r.status;
+	EXPECT_EQ(WEXITSTATUS(r.status), c.status);
+	EXPECT_EQ(r.out, expand(c.out));
+	EXPECT_EQ(r.err, expand(c.err));
+	expect_no_launcher_name(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, Outcome, testing::ValuesIn(outcome_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Cases where the command is the probe.  Whatever the case sets up, the probe
+// must find it unchanged but for the two keyboard signals and the
+// close-on-exec descriptor, and the case's own exit status or signal.
+struct ProbeCase {
+	const char *name;
+	Launch launch;
+	int status = 0;
+	int signal = 0;  // the signal that ends the probe, if any
+};
+
+const ProbeCase probe_cases[] = {
+    {"bare_name_searched_on_path", {.args = {"probe", "arg"}}},
+    {"unexecutable_match_passed_over",
+     {.args = {"probe"}, .env = {"PATH={root}/empty:{root}/noexec:{root}/bin"}}},
+    {"relative_path_from_current_directory",
+     {.args = {"bin/probe"}, .env = {"PATH={root}/empty"}}},
+    {"absolute_path", {.args = {"{root}/bin/probe"}, .env = {"PATH={root}/empty"}}},
+    {"name_beginning_with_dash_is_the_command", {.args = {"-probe", "--help", "-"}}},
+    {"arguments_arrive_unchanged",
+     {.args = {"probe", "", "two words", " ", "'single' \"double\"",
+               "$HOME `id` $(id) * ? [a] ; | & < > \\ ~", "line\nbreak\n", "\t", "\xc3\xa9\xff\x80",
+               "%s%n%%", "-", "--", "--help"}}},
+    {"environment_and_directory_unchanged",
+     {.args = {"probe"},
+      .env = {"PATH={root}/bin", "EMPTY=", "NOEQUALS", "ODD=a b\nc\xff", "PATH=/second"},
+      .cwd = "{root}/empty"}},
+    {"keyboard_signals_ignored_become_default",
+     {.args = {"probe"}, .ignored = {SIGINT, SIGQUIT}}},
+    {"other_ignored_signals_stay_ignored",
+     {.args = {"probe"},
+      .ignored = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGUSR1, SIGCHLD, SIGTSTP, SIGTTIN,
+                  SIGTTOU, SIGWINCH, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}}},
+    {"caught_signals_become_default",
+     {.args = {"probe"}, .caught = {SIGINT, SIGUSR2, SIGTERM}}},
+    {"mask_and_pending_set_kept",
+     {.args = {"probe"},
+      .blocked = {SIGINT, SIGQUIT, SIGUSR1, SIGTERM, SIGRTMIN + 1},
+      .pending = {SIGINT, SIGUSR1, SIGRTMIN + 1}}},
+    {"descriptors_kept_but_close_on_exec",
+     {.args = {"probe"}, .fds = {{5, "{root}/data", false}, {8, "{root}/data", true}}}},
+    {"stderr_closed_stays_closed", {.args = {"probe"}, .close_stderr = true}},
+    {"exit_status_1_is_the_commands",
+     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=1"}},
+     1},
+    {"exit_status_127_is_the_commands",
+     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=127"}},
+     127},
+    {"exit_status_42_is_the_commands",
+     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=42"}},
+     42},
+    {"ignored_sigint_now_ends_the_command",
+     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=2"}, .ignored = {SIGINT}},
+     0,
+     SIGINT},
+    {"ignored_sigquit_now_ends_the_command",
+     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=3"}, .ignored = {SIGQUIT}},
+     0,
+     SIGQUIT},
+    {"ignored_sighup_still_ignored",
+     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=1"}, .ignored = {SIGHUP}}},
+};
+
+void PrintTo(const ProbeCase &c, std::ostream *os) { *os << c.name; }
+
+class ProbeRun : public testing::TestWithParam<ProbeCase> {};
+
+TEST_P(ProbeRun, CommandInheritsEverythingElse)
+{
+	const ProbeCase &c = GetParam();
+	const Launch &l = c.launch;
+	const Result r = run(l);
+	if (c.signal != 0) {
+		ASSERT_TRUE(WIFSIGNALED(r.status)) << "wait status " << r.status;
+		EXPECT_EQ(WTERMSIG(r.status), c.signal);
+	} else {
+		ASSERT_TRUE(WIFEXITED(r.status)) << "wait status " << r.status << "\n" << r.err;
+		EXPECT_EQ(WEXITSTATUS(r.status), c.status);
+	}
+	EXPECT_EQ(r.err, "");
+	expect_no_launcher_name(r);
+
+	Report report;
+	const std::string error = ReportParser(r.out).parse(report);
+	ASSERT_EQ(error, "") << r.out;
+	EXPECT_EQ(report.args, expand(l.args));
+	EXPECT_EQ(report.pid, r.pid) << "the command must be the launcher's own process";
+	EXPECT_EQ(report.ppid, getpid());
+	EXPECT_EQ(report.cwd, expand(l.cwd));
+	EXPECT_EQ(report.env, expand(l.env));
+	EXPECT_EQ(report.fds, r.fds_kept);
+	std::set<int> ignored = as_set(l.ignored);
+	ignored.erase(SIGINT);
+	ignored.erase(SIGQUIT);
+	EXPECT_EQ(report.ignored, ignored);
+	EXPECT_EQ(report.caught, std::set<int>{});
+	EXPECT_EQ(report.blocked, as_set(l.blocked));
+	EXPECT_EQ(report.pending, as_set(l.pending));
+}
+
+INSTANTIATE_TEST_SUITE_P(Launcher, ProbeRun, testing::ValuesIn(probe_cases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+}  // namespace
