@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build into a staging directory, as a package build does, and
+# runs what was installed.  Usage: install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
+for f in bin/interruptible share/man/man1/interruptible.1.gz \
+	share/bash-completion/completions/interruptible \
+	share/zsh/vendor-completions/_interruptible \
+	share/fish/vendor_completions.d/interruptible.fish \
+	share/doc/interruptible/copyright share/doc/interruptible/changelog.gz; do
+	[[ -f $stage/usr/$f ]] || fail "not installed: /usr/$f"
+done
+bin=$stage/usr/bin/interruptible
+
+status=0; "$bin" || status=$?
+[[ $status == 1 ]] || fail "no command: status $status, not 1"
+
+status=0; "$bin" sh -c 'exit 3' || status=$?
+[[ $status == 3 ]] || fail "command's status 3 came back as $status"
+
+status=0; err=$("$bin" no-such-command-here 2>&1) || status=$?
+[[ $status == 127 && $err == 'no-such-command-here: Command not found' ]] ||
+	fail "missing command: status $status, message '$err'"
+
+# Started with SIGINT and SIGQUIT ignored, the command finds neither ignored
+# (bits 2 and 3 of SigIgn), while the shell that started it does.
+shell_mask=$(sh -c "trap '' INT QUIT; exec sed -n 's/^SigIgn:\s*//p' /proc/self/status")
+command_mask=$(sh -c "trap '' INT QUIT; exec \"\$0\" sed -n 's/^SigIgn:\s*//p' /proc/self/status" "$bin")
+(( (0x$shell_mask & 6) == 6 )) || fail "the shell did not ignore INT and QUIT: $shell_mask"
+(( (0x$command_mask & 6) == 0 )) || fail "the command still ignores INT or QUIT: $command_mask"
+
+zcat "$stage/usr/share/man/man1/interruptible.1.gz" | cmp -s - "$(dirname "$0")/../doc/interruptible.1" ||
+	fail "the installed man page is not doc/interruptible.1"
+echo "install test: passed"
