@@ -76,10 +76,10 @@ void start_true(benchmark::State &state, std::vector<std::string> prefix)
 	state.counters["vs_floor"] = overhead / ((floor_total - direct) / n);
 }
 
-#define START_TRUE(name, ...)                                                     \
-	BENCHMARK_CAPTURE(start_true, name, std::vector<std::string>{__VA_ARGS__}) \
-	    ->UseManualTime()                                                     \
-	    ->Unit(benchmark::kMicrosecond)
+#define START_TRUE(name, ...)                                                                      \
+	BENCHMARK_CAPTURE(start_true, name, std::vector<std::string>{__VA_ARGS__})                 \
+		->UseManualTime()                                                                  \
+		->Unit(benchmark::kMicrosecond)
 
 START_TRUE(direct);
 START_TRUE(floor, EXEC_FLOOR);

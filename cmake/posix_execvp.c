@@ -18,7 +18,7 @@ extern char **environ;
 
 int __wrap_execvp(const char *file, char *const argv[]);
 
-static void exec_or_script(const char *path, char *const argv[])
+static void exec_or_script(char *path, char *const argv[])
 {
 	(void)execve(path, argv, environ);
 	if (errno != ENOEXEC)
@@ -28,8 +28,8 @@ static void exec_or_script(const char *path, char *const argv[])
 		++argc;
 	const size_t rest = argc > 0 ? argc - 1 : 0; /* argv[1] on */
 	char *script_argv[rest + 3];
-	script_argv[0] = (char *)"/bin/sh";
-	script_argv[1] = (char *)path;
+	script_argv[0] = "/bin/sh";
+	script_argv[1] = path;
 	for (size_t i = 0; i < rest; ++i)
 		script_argv[i + 2] = argv[i + 1];
 	script_argv[rest + 2] = NULL;
@@ -44,8 +44,14 @@ int __wrap_execvp(const char *file, char *const argv[])
 		errno = ENOENT;
 		return -1;
 	}
+	char path[PATH_MAX];
 	if (strchr(file, '/') != NULL) {
-		exec_or_script(file, argv);
+		if (name_len >= sizeof path) {
+			errno = ENAMETOOLONG;
+			return -1;
+		}
+		memcpy(path, file, name_len + 1);
+		exec_or_script(path, argv);
 		return -1;
 	}
 	if (name_len > NAME_MAX) {
@@ -63,7 +69,6 @@ int __wrap_execvp(const char *file, char *const argv[])
 		if (end == NULL)
 			end = dir + strlen(dir);
 		const size_t dir_len = (size_t)(end - dir);
-		char path[PATH_MAX];
 		if (dir_len + 1 + name_len < sizeof path) {
 			memcpy(path, dir, dir_len);
 			size_t at = dir_len;

@@ -1,5 +1,5 @@
-// Reads the built launcher as an ELF file and checks what it was linked
-// against and how.
+// Reads the built launcher as an ELF file (program headers, dynamic section,
+// symbols) and checks what it was linked against and how.
 #include <gtest/gtest.h>
 
 #include <elf.h>
@@ -14,8 +14,8 @@
 #ifndef LAUNCHER_PATH
 #error LAUNCHER_PATH must name the launcher under test
 #endif
-#ifndef LAUNCHER_STATIC
-#error LAUNCHER_STATIC must say whether the launcher is the static build
+#if !defined(LAUNCHER_STATIC) || !defined(LAUNCHER_SANITIZED)
+#error LAUNCHER_STATIC and LAUNCHER_SANITIZED must say which build the launcher is
 #endif
 
 namespace {
@@ -27,47 +27,98 @@ public:
 	{
 		std::ifstream in(path, std::ios::binary);
 		bytes_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+		if (valid()) {
+			segments_ = table<Elf64_Phdr>(header().e_phoff, header().e_phnum);
+			sections_ = table<Elf64_Shdr>(header().e_shoff, header().e_shnum);
+		}
 	}
 
 	bool valid() const
 	{
-		return bytes_.size() >= sizeof(Elf64_Ehdr) && std::memcmp(bytes_.data(), ELFMAG, SELFMAG) == 0 &&
+		return bytes_.size() >= sizeof(Elf64_Ehdr) &&
+		       std::memcmp(bytes_.data(), ELFMAG, SELFMAG) == 0 &&
 		       bytes_[EI_CLASS] == ELFCLASS64;
 	}
 	size_t size() const { return bytes_.size(); }
 	const Elf64_Ehdr &header() const { return *at<Elf64_Ehdr>(0); }
 
-	std::vector<Elf64_Phdr> segments() const { return table<Elf64_Phdr>(header().e_phoff, header().e_phnum); }
-	std::vector<Elf64_Shdr> sections() const { return table<Elf64_Shdr>(header().e_shoff, header().e_shnum); }
-
-	bool has_segment(Elf64_Word type) const
+	const Elf64_Phdr *segment(Elf64_Word type) const
 	{
-		for (const Elf64_Phdr &p : segments())
+		for (const Elf64_Phdr &p : segments_)
 			if (p.p_type == type)
-				return true;
-		return false;
+				return &p;
+		return nullptr;
 	}
-	bool has_section_type(Elf64_Word type) const
+	const Elf64_Shdr *section_of_type(Elf64_Word type) const
 	{
-		for (const Elf64_Shdr &s : sections())
+		for (const Elf64_Shdr &s : sections_)
 			if (s.sh_type == type)
-				return true;
-		return false;
+				return &s;
+		return nullptr;
+	}
+	const Elf64_Shdr *section(const std::string &name) const
+	{
+		for (const Elf64_Shdr &s : sections_)
+			if (name ==
+			    at<char>(sections_.at(header().e_shstrndx).sh_offset + s.sh_name))
+				return &s;
+		return nullptr;
+	}
+	std::string contents(const Elf64_Shdr &s) const
+	{
+		(void)at<char>(s.sh_offset + s.sh_size - 1);
+		return {bytes_.data() + s.sh_offset, s.sh_size};
 	}
 
-	// The dynamic section's DT_NEEDED entries.
+	// The value of every dynamic entry with TAG.
+	std::vector<Elf64_Xword> dynamic(Elf64_Sxword tag) const
+	{
+		std::vector<Elf64_Xword> values;
+		if (const Elf64_Shdr *s = section_of_type(SHT_DYNAMIC))
+			for (const Elf64_Dyn &d :
+			     table<Elf64_Dyn>(s->sh_offset, s->sh_size / sizeof(Elf64_Dyn)))
+				if (d.d_tag == tag)
+					values.push_back(d.d_un.d_val);
+		return values;
+	}
 	std::set<std::string> needed() const
 	{
 		std::set<std::string> names;
-		for (const Elf64_Shdr &s : sections()) {
-			if (s.sh_type != SHT_DYNAMIC)
-				continue;
-			const Elf64_Shdr &strings = sections().at(s.sh_link);
-			for (const Elf64_Dyn &d : table<Elf64_Dyn>(s.sh_offset, s.sh_size / sizeof(Elf64_Dyn)))
-				if (d.d_tag == DT_NEEDED)
-					names.insert(at<char>(strings.sh_offset + d.d_un.d_val));
-		}
+		const Elf64_Shdr *dyn = section_of_type(SHT_DYNAMIC);
+		for (Elf64_Xword offset : dynamic(DT_NEEDED))
+			names.insert(at<char>(sections_.at(dyn->sh_link).sh_offset + offset));
 		return names;
+	}
+
+	// The symbols of a symbol table: undefined ones (imports) or defined.
+	std::set<std::string> symbols(Elf64_Word table_type, bool undefined) const
+	{
+		std::set<std::string> names;
+		if (const Elf64_Shdr *s = section_of_type(table_type))
+			for (const Elf64_Sym &sym :
+			     table<Elf64_Sym>(s->sh_offset, s->sh_size / sizeof(Elf64_Sym)))
+				if (sym.st_name != 0 && (sym.st_shndx == SHN_UNDEF) == undefined)
+					names.insert(at<char>(sections_.at(s->sh_link).sh_offset +
+							      sym.st_name));
+		return names;
+	}
+	// The first bytes of the code of a function in the symbol table.
+	std::string code_of(const std::string &name, size_t count) const
+	{
+		const Elf64_Shdr *s = section_of_type(SHT_SYMTAB);
+		if (s == nullptr)
+			return {};
+		for (const Elf64_Sym &sym :
+		     table<Elf64_Sym>(s->sh_offset, s->sh_size / sizeof(Elf64_Sym))) {
+			if (sym.st_shndx == SHN_UNDEF || sym.st_shndx >= sections_.size() ||
+			    name != at<char>(sections_.at(s->sh_link).sh_offset + sym.st_name))
+				continue;
+			const Elf64_Shdr &text = sections_.at(sym.st_shndx);
+			const size_t offset = text.sh_offset + (sym.st_value - text.sh_addr);
+			(void)at<char>(offset + count - 1);
+			return {bytes_.data() + offset, count};
+		}
+		return {};
 	}
 
 private:
@@ -86,28 +137,71 @@ private:
 	}
 
 	std::vector<char> bytes_;
+	std::vector<Elf64_Phdr> segments_;
+	std::vector<Elf64_Shdr> sections_;
 };
 
 class LauncherBinary : public testing::Test {
 protected:
-	void SetUp() override { ASSERT_TRUE(elf.valid()) << LAUNCHER_PATH << " is no 64-bit ELF file"; }
+	void SetUp() override
+	{
+		ASSERT_TRUE(elf.valid()) << LAUNCHER_PATH << " is no 64-bit ELF file";
+	}
 	const ElfFile elf{LAUNCHER_PATH};
 };
 
 TEST_F(LauncherBinary, NeedsNoCxxRuntime)
 {
-	if (LAUNCHER_STATIC)
-		GTEST_SKIP() << "the static build needs no shared library at all";
+	if (LAUNCHER_STATIC || LAUNCHER_SANITIZED)
+		GTEST_SKIP() << "checks the default build";
 	EXPECT_EQ(elf.needed(), std::set<std::string>{"libc.so.6"});
+}
+
+TEST_F(LauncherBinary, HardenedAsDistributionsDo)
+{
+	if (LAUNCHER_STATIC || LAUNCHER_SANITIZED)
+		GTEST_SKIP() << "checks the default build";
+	auto has_flag = [](const std::vector<Elf64_Xword> &values, Elf64_Xword flag) {
+		return !values.empty() && (values[0] & flag) != 0;
+	};
+	EXPECT_EQ(elf.header().e_type, ET_DYN);
+	EXPECT_TRUE(has_flag(elf.dynamic(DT_FLAGS_1), DF_1_PIE))
+		<< "not a position-independent executable";
+
+	EXPECT_NE(elf.segment(PT_GNU_RELRO), nullptr) << "no RELRO";
+	EXPECT_TRUE(has_flag(elf.dynamic(DT_FLAGS), DF_BIND_NOW) ||
+		    has_flag(elf.dynamic(DT_FLAGS_1), DF_1_NOW))
+		<< "lazy binding, so RELRO is only partial";
+	const Elf64_Phdr *stack = elf.segment(PT_GNU_STACK);
+	ASSERT_NE(stack, nullptr) << "no PT_GNU_STACK: the stack would be executable";
+	EXPECT_EQ(stack->p_flags & PF_X, 0U) << "executable stack";
+
+	const std::set<std::string> imports = elf.symbols(SHT_DYNSYM, true);
+	EXPECT_EQ(imports.count("__fprintf_chk"), 1U)
+		<< "the formatted write is not the checked one";
+	EXPECT_EQ(imports.count("fprintf"), 0U);
+
+	// These leave no mark on a function without arrays, so read what the
+	// compiler recorded.
+	const Elf64_Shdr *switches = elf.section(".GCC.command.line");
+	ASSERT_NE(switches, nullptr) << "no recorded compiler switches";
+	const std::string recorded = elf.contents(*switches);
+	EXPECT_NE(recorded.find("-fstack-protector-strong"), std::string::npos) << recorded;
+	EXPECT_NE(recorded.find("-fstack-clash-protection"), std::string::npos) << recorded;
+#if defined(__x86_64__)
+	EXPECT_NE(recorded.find("-fcf-protection"), std::string::npos) << recorded;
+	EXPECT_EQ(elf.code_of("main", 4), std::string("\xf3\x0f\x1e\xfa", 4))
+		<< "main does not begin with endbr64";
+#endif
 }
 
 TEST_F(LauncherBinary, StaticBuildIsSmallStrippedAndSelfContained)
 {
 	if (!LAUNCHER_STATIC)
 		GTEST_SKIP() << "checks the static build";
-	EXPECT_FALSE(elf.has_segment(PT_INTERP)) << "has a program interpreter";
-	EXPECT_FALSE(elf.has_segment(PT_DYNAMIC)) << "has a dynamic section";
-	EXPECT_FALSE(elf.has_section_type(SHT_SYMTAB)) << "is not stripped";
+	EXPECT_EQ(elf.segment(PT_INTERP), nullptr) << "has a program interpreter";
+	EXPECT_EQ(elf.segment(PT_DYNAMIC), nullptr) << "has a dynamic section";
+	EXPECT_EQ(elf.section_of_type(SHT_SYMTAB), nullptr) << "is not stripped";
 	EXPECT_LE(elf.size(), 64U * 1024U);
 }
 

@@ -44,6 +44,16 @@ const char launcher_name[] = "launcher-own-name-4f1c";
 //   data                      a file to hold open across the exec
 const char root_token[] = "{root}";
 
+constexpr mode_t executable = 0755;
+constexpr mode_t not_executable = 0644;
+constexpr size_t chunk_size = 4096;
+// Where the harness's child parks the descriptors it hands on, above any
+// that the launcher is to find.
+constexpr int first_parked_fd = 100;
+// How the child ends if it cannot even start the launcher.
+constexpr int exit_no_directory = 250;
+constexpr int exit_no_launcher = 251;
+
 class FixtureTree {
 public:
 	FixtureTree()
@@ -55,14 +65,14 @@ public:
 		root_ = real;
 		free(real);
 		for (const char *dir : dirs)
-			if (mkdir(path(dir).c_str(), 0755) != 0)
+			if (mkdir(path(dir).c_str(), executable) != 0)
 				fail(dir);
 		for (const char *link : {"bin/probe", "bin/-probe"})
 			if (symlink(PROBE_PATH, path(link).c_str()) != 0)
 				fail(link);
-		write("bin/plain-script", "printf 'script:%s\\n' \"$@\"\n", 0755);
-		write("noexec/probe", "#!/bin/sh\necho must not run\n", 0644);
-		write("data", "held open\n", 0644);
+		write("bin/plain-script", "printf 'script:%s\\n' \"$@\"\n", executable);
+		write("noexec/probe", "#!/bin/sh\necho must not run\n", not_executable);
+		write("data", "held open\n", not_executable);
 	}
 	~FixtureTree()
 	{
@@ -80,7 +90,7 @@ public:
 private:
 	static constexpr const char *dirs[] = {"bin", "noexec", "empty"};
 	static constexpr const char *files[] = {"bin/probe", "bin/-probe", "bin/plain-script",
-	                                        "noexec/probe", "data"};
+						"noexec/probe", "data"};
 
 	std::string path(const char *name) const { return root_ + "/" + name; }
 	void write(const char *name, const char *text, mode_t mode) const
@@ -91,7 +101,7 @@ private:
 	}
 	[[noreturn]] static void fail(const char *what)
 	{
-		fprintf(stderr, "fixture: %s: %s\n", what, strerror(errno));
+		(void)fprintf(stderr, "fixture: %s: %s\n", what, strerror(errno));
 		abort();
 	}
 
@@ -116,8 +126,9 @@ Strings expand(const Strings &list)
 
 std::string fd_target(int fd)
 {
-	char buf[4096];
-	const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
+	char buf[chunk_size];
+	const ssize_t n =
+		readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
 	return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
 }
 
@@ -158,12 +169,12 @@ std::vector<char *> pointers(Strings &list)
 	return out;
 }
 
-void catch_nothing(int) {}
+void catch_nothing(int /*sig*/) {}
 
 // Only async-signal-safe calls: the child of a fork.
 [[noreturn]] void become_launcher(const Launch &spec, const sigset_t &blocked, int out, int err,
-                                  int null, const std::vector<int> &held, const char *cwd,
-                                  char **argv, char **envp)
+				  int null, const std::vector<int> &held, const char *cwd,
+				  char **argv, char **envp)
 {
 	const struct rlimit no_core = {0, 0};
 	(void)setrlimit(RLIMIT_CORE, &no_core);
@@ -177,31 +188,55 @@ void catch_nothing(int) {}
 	for (int sig : spec.pending)
 		(void)kill(getpid(), sig);
 
-	// The sources are all at 100 and above: put them in place, then close
+	// The sources are all parked high: put them in place, then close
 	// everything else, the caller's strays included.
 	(void)dup2(null, 0);
 	(void)dup2(out, 1);
 	(void)dup2(err, 2);
-	(void)close_range(3, 99, 0);
+	(void)close_range(3, first_parked_fd - 1, 0);
 	for (size_t i = 0; i < held.size(); ++i) {
 		(void)dup2(held[i], spec.fds[i].number);
 		if (spec.fds[i].cloexec)
 			(void)fcntl(spec.fds[i].number, F_SETFD, FD_CLOEXEC);
 	}
-	(void)close_range(100, ~0U, 0);
+	(void)close_range(first_parked_fd, ~0U, 0);
 	if (spec.close_stderr)
 		(void)close(2);
 	if (chdir(cwd) != 0)
-		_exit(250);
+		_exit(exit_no_directory);
 	execve(LAUNCHER_PATH, argv, envp);
-	_exit(251);
+	_exit(exit_no_launcher);
 }
 
 int high_fd(int fd)
 {
-	const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 100);
+	const int moved = fcntl(fd, F_DUPFD_CLOEXEC, first_parked_fd);
 	(void)close(fd);
 	return moved;
+}
+
+// Reads both pipes to their end, whichever is written first.
+void read_until_closed(int out_fd, std::string &out, int err_fd, std::string &err)
+{
+	struct pollfd streams[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+	std::string *sinks[2] = {&out, &err};
+	for (int open_streams = 2; open_streams > 0;) {
+		if (poll(streams, 2, -1) < 0)
+			break;
+		for (int i = 0; i < 2; ++i) {
+			if (streams[i].revents == 0)
+				continue;
+			char buf[chunk_size];
+			const ssize_t n = read(streams[i].fd, buf, sizeof buf);
+			if (n > 0) {
+				sinks[i]->append(buf, static_cast<size_t>(n));
+			} else {
+				(void)close(streams[i].fd);
+				streams[i].fd = -1;
+				--open_streams;
+			}
+		}
+	}
 }
 
 Result run(const Launch &spec)
@@ -220,7 +255,8 @@ Result run(const Launch &spec)
 		sigaddset(&blocked, sig);
 
 	Result result;
-	int out[2], err[2];
+	int out[2];
+	int err[2];
 	EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
 	EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
 	out[1] = high_fd(out[1]);
@@ -240,32 +276,14 @@ Result run(const Launch &spec)
 	result.pid = fork();
 	if (result.pid == 0)
 		become_launcher(spec, blocked, out[1], err[1], null, held, cwd.c_str(), argv.data(),
-		                envp.data());
+				envp.data());
 	for (int fd : held)
 		(void)close(fd);
 	(void)close(null);
 	(void)close(out[1]);
 	(void)close(err[1]);
 
-	struct pollfd streams[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-	std::string *sinks[2] = {&result.out, &result.err};
-	for (int open_streams = 2; open_streams > 0;) {
-		if (poll(streams, 2, -1) < 0)
-			break;
-		for (int i = 0; i < 2; ++i) {
-			if (streams[i].revents == 0)
-				continue;
-			char buf[4096];
-			const ssize_t n = read(streams[i].fd, buf, sizeof buf);
-			if (n > 0) {
-				sinks[i]->append(buf, static_cast<size_t>(n));
-			} else {
-				(void)close(streams[i].fd);
-				streams[i].fd = -1;
-				--open_streams;
-			}
-		}
-	}
+	read_until_closed(out[0], result.out, err[0], result.err);
 	EXPECT_EQ(waitpid(result.pid, &result.status, 0), result.pid);
 	return result;
 }
@@ -344,7 +362,7 @@ private:
 	{
 		expect(' ');
 		size_t end = pos_;
-		while (end < text_.size() && isdigit(static_cast<unsigned char>(text_[end])))
+		while (end < text_.size() && isdigit(static_cast<unsigned char>(text_[end])) != 0)
 			++end;
 		if (ok() && end == pos_)
 			fail("expected a number");
@@ -394,7 +412,10 @@ private:
 	std::string error_;
 };
 
-std::set<int> as_set(const std::vector<int> &list) { return {list.begin(), list.end()}; }
+std::set<int> as_set(const std::vector<int> &list)
+{
+	return {list.begin(), list.end()};
+}
 
 void expect_no_launcher_name(const Result &r)
 {
@@ -412,56 +433,63 @@ struct OutcomeCase {
 };
 
 const OutcomeCase outcome_cases[] = {
-    {"no_command", {}, "", "", 1},
-    {"empty_argument_vector", {.empty_vector = true}, "", "", 1},
-    {"name_on_no_path_directory",
-     {.args = {"no-such-command", "first argument", "--secret"}},
-     "",
-     "no-such-command: Command not found\n",
-     127},
-    {"empty_name", {.args = {""}}, "", ": Command not found\n", 127},
-    {"directory", {.args = {"{root}/empty"}}, "", "{root}/empty: Command not found\n", 127},
-    {"file_without_execute_permission",
-     {.args = {"{root}/noexec/probe"}},
-     "",
-     "{root}/noexec/probe: Command not found\n",
-     127},
-    {"only_match_on_path_not_executable",
-     {.args = {"probe"}, .env = {"PATH={root}/noexec"}},
-     "",
-     "probe: Command not found\n",
-     127},
-    {"bare_name_not_looked_up_in_current_directory",
-     {.args = {"probe"}, .env = {"PATH={root}/empty"}, .cwd = "{root}/bin"},
-     "",
-     "probe: Command not found\n",
-     127},
-    {"name_beginning_with_dash", {.args = {"-v"}}, "", "-v: Command not found\n", 127},
-    {"option_like_name", {.args = {"--help", "--version"}}, "", "--help: Command not found\n", 127},
-    {"name_with_directives_and_odd_bytes",
-     {.args = {"%s%n %d\n\xff"}},
-     "",
-     "%s%n %d\n\xff: Command not found\n",
-     127},
-    {"stderr_closed", {.args = {"no-such-command"}, .close_stderr = true}, "", "", 127},
-    {"file_in_no_executable_format_runs_through_shell",
-     {.args = {"plain-script", "a b", ""}},
-     "script:a b\nscript:\n",
-     "",
-     0},
-    {"script_named_by_path_runs_through_shell",
-     {.args = {"{root}/bin/plain-script", "-x"}, .env = {"PATH={root}/empty"}},
-     "script:-x\n",
-     "",
-     0},
-    {"default_search_path_when_path_unset",
-     {.args = {"echo", "found", "on the default path"}, .env = {"HOME=/"}},
-     "found on the default path\n",
-     "",
-     0},
+	{"no_command", {}, "", "", 1},
+	{"empty_argument_vector", {.empty_vector = true}, "", "", 1},
+	{"name_on_no_path_directory",
+	 {.args = {"no-such-command", "first argument", "--secret"}},
+	 "",
+	 "no-such-command: Command not found\n",
+	 127},
+	{"empty_name", {.args = {""}}, "", ": Command not found\n", 127},
+	{"directory", {.args = {"{root}/empty"}}, "", "{root}/empty: Command not found\n", 127},
+	{"file_without_execute_permission",
+	 {.args = {"{root}/noexec/probe"}},
+	 "",
+	 "{root}/noexec/probe: Command not found\n",
+	 127},
+	{"only_match_on_path_not_executable",
+	 {.args = {"probe"}, .env = {"PATH={root}/noexec"}},
+	 "",
+	 "probe: Command not found\n",
+	 127},
+	{"bare_name_not_looked_up_in_current_directory",
+	 {.args = {"probe"}, .env = {"PATH={root}/empty"}, .cwd = "{root}/bin"},
+	 "",
+	 "probe: Command not found\n",
+	 127},
+	{"name_beginning_with_dash", {.args = {"-v"}}, "", "-v: Command not found\n", 127},
+	{"option_like_name",
+	 {.args = {"--help", "--version"}},
+	 "",
+	 "--help: Command not found\n",
+	 127},
+	{"name_with_directives_and_odd_bytes",
+	 {.args = {"%s%n %d\n\xff"}},
+	 "",
+	 "%s%n %d\n\xff: Command not found\n",
+	 127},
+	{"stderr_closed", {.args = {"no-such-command"}, .close_stderr = true}, "", "", 127},
+	{"file_in_no_executable_format_runs_through_shell",
+	 {.args = {"plain-script", "a b", ""}},
+	 "script:a b\nscript:\n",
+	 "",
+	 0},
+	{"script_named_by_path_runs_through_shell",
+	 {.args = {"{root}/bin/plain-script", "-x"}, .env = {"PATH={root}/empty"}},
+	 "script:-x\n",
+	 "",
+	 0},
+	{"default_search_path_when_path_unset",
+	 {.args = {"echo", "found", "on the default path"}, .env = {"HOME=/"}},
+	 "found on the default path\n",
+	 "",
+	 0},
 };
 
-void PrintTo(const OutcomeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const OutcomeCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class Outcome : public testing::TestWithParam<OutcomeCase> {};
 
@@ -477,7 +505,7 @@ TEST_P(Outcome, WritesAndExitsExactly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Launcher, Outcome, testing::ValuesIn(outcome_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+			 [](const auto &test) { return std::string(test.param.name); });
 
 // Cases where the command is the probe.  Whatever the case sets up, the probe
 // must find it unchanged but for the two keyboard signals and the
@@ -490,58 +518,61 @@ struct ProbeCase {
 };
 
 const ProbeCase probe_cases[] = {
-    {"bare_name_searched_on_path", {.args = {"probe", "arg"}}},
-    {"unexecutable_match_passed_over",
-     {.args = {"probe"}, .env = {"PATH={root}/empty:{root}/noexec:{root}/bin"}}},
-    {"relative_path_from_current_directory",
-     {.args = {"bin/probe"}, .env = {"PATH={root}/empty"}}},
-    {"absolute_path", {.args = {"{root}/bin/probe"}, .env = {"PATH={root}/empty"}}},
-    {"name_beginning_with_dash_is_the_command", {.args = {"-probe", "--help", "-"}}},
-    {"arguments_arrive_unchanged",
-     {.args = {"probe", "", "two words", " ", "'single' \"double\"",
-               "$HOME `id` $(id) * ? [a] ; | & < > \\ ~", "line\nbreak\n", "\t", "\xc3\xa9\xff\x80",
-               "%s%n%%", "-", "--", "--help"}}},
-    {"environment_and_directory_unchanged",
-     {.args = {"probe"},
-      .env = {"PATH={root}/bin", "EMPTY=", "NOEQUALS", "ODD=a b\nc\xff", "PATH=/second"},
-      .cwd = "{root}/empty"}},
-    {"keyboard_signals_ignored_become_default",
-     {.args = {"probe"}, .ignored = {SIGINT, SIGQUIT}}},
-    {"other_ignored_signals_stay_ignored",
-     {.args = {"probe"},
-      .ignored = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGUSR1, SIGCHLD, SIGTSTP, SIGTTIN,
-                  SIGTTOU, SIGWINCH, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}}},
-    {"caught_signals_become_default",
-     {.args = {"probe"}, .caught = {SIGINT, SIGUSR2, SIGTERM}}},
-    {"mask_and_pending_set_kept",
-     {.args = {"probe"},
-      .blocked = {SIGINT, SIGQUIT, SIGUSR1, SIGTERM, SIGRTMIN + 1},
-      .pending = {SIGINT, SIGUSR1, SIGRTMIN + 1}}},
-    {"descriptors_kept_but_close_on_exec",
-     {.args = {"probe"}, .fds = {{5, "{root}/data", false}, {8, "{root}/data", true}}}},
-    {"stderr_closed_stays_closed", {.args = {"probe"}, .close_stderr = true}},
-    {"exit_status_1_is_the_commands",
-     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=1"}},
-     1},
-    {"exit_status_127_is_the_commands",
-     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=127"}},
-     127},
-    {"exit_status_42_is_the_commands",
-     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=42"}},
-     42},
-    {"ignored_sigint_now_ends_the_command",
-     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=2"}, .ignored = {SIGINT}},
-     0,
-     SIGINT},
-    {"ignored_sigquit_now_ends_the_command",
-     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=3"}, .ignored = {SIGQUIT}},
-     0,
-     SIGQUIT},
-    {"ignored_sighup_still_ignored",
-     {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=1"}, .ignored = {SIGHUP}}},
+	{"bare_name_searched_on_path", {.args = {"probe", "arg"}}},
+	{"unexecutable_match_passed_over",
+	 {.args = {"probe"}, .env = {"PATH={root}/empty:{root}/noexec:{root}/bin"}}},
+	{"relative_path_from_current_directory",
+	 {.args = {"bin/probe"}, .env = {"PATH={root}/empty"}}},
+	{"absolute_path", {.args = {"{root}/bin/probe"}, .env = {"PATH={root}/empty"}}},
+	{"name_beginning_with_dash_is_the_command", {.args = {"-probe", "--help", "-"}}},
+	{"arguments_arrive_unchanged",
+	 {.args = {"probe", "", "two words", " ", "'single' \"double\"",
+		   "$HOME `id` $(id) * ? [a] ; | & < > \\ ~", "line\nbreak\n", "\t",
+		   "\xc3\xa9\xff\x80", "%s%n%%", "-", "--", "--help"}}},
+	{"environment_and_directory_unchanged",
+	 {.args = {"probe"},
+	  .env = {"PATH={root}/bin", "EMPTY=", "NOEQUALS", "ODD=a b\nc\xff", "PATH=/second"},
+	  .cwd = "{root}/empty"}},
+	{"keyboard_signals_ignored_become_default",
+	 {.args = {"probe"}, .ignored = {SIGINT, SIGQUIT}}},
+	{"other_ignored_signals_stay_ignored",
+	 {.args = {"probe"},
+	  .ignored = {SIGHUP, SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGUSR1, SIGCHLD, SIGTSTP, SIGTTIN,
+		      SIGTTOU, SIGWINCH, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}}},
+	{"caught_signals_become_default",
+	 {.args = {"probe"}, .caught = {SIGINT, SIGUSR2, SIGTERM}}},
+	{"mask_and_pending_set_kept",
+	 {.args = {"probe"},
+	  .blocked = {SIGINT, SIGQUIT, SIGUSR1, SIGTERM, SIGRTMIN + 1},
+	  .pending = {SIGINT, SIGUSR1, SIGRTMIN + 1}}},
+	{"descriptors_kept_but_close_on_exec",
+	 {.args = {"probe"}, .fds = {{5, "{root}/data", false}, {8, "{root}/data", true}}}},
+	{"stderr_closed_stays_closed", {.args = {"probe"}, .close_stderr = true}},
+	{"exit_status_1_is_the_commands",
+	 {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=1"}},
+	 1},
+	{"exit_status_127_is_the_commands",
+	 {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=127"}},
+	 127},
+	{"exit_status_42_is_the_commands",
+	 {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=42"}},
+	 42},
+	{"ignored_sigint_now_ends_the_command",
+	 {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=2"}, .ignored = {SIGINT}},
+	 0,
+	 SIGINT},
+	{"ignored_sigquit_now_ends_the_command",
+	 {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=3"}, .ignored = {SIGQUIT}},
+	 0,
+	 SIGQUIT},
+	{"ignored_sighup_still_ignored",
+	 {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_RAISE=1"}, .ignored = {SIGHUP}}},
 };
 
-void PrintTo(const ProbeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ProbeCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class ProbeRun : public testing::TestWithParam<ProbeCase> {};
 
@@ -579,6 +610,6 @@ TEST_P(ProbeRun, CommandInheritsEverythingElse)
 }
 
 INSTANTIATE_TEST_SUITE_P(Launcher, ProbeRun, testing::ValuesIn(probe_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+			 [](const auto &test) { return std::string(test.param.name); });
 
 }  // namespace
