@@ -15,9 +15,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -611,5 +616,107 @@ TEST_P(ProbeRun, CommandInheritsEverythingElse)
 
 INSTANTIATE_TEST_SUITE_P(Launcher, ProbeRun, testing::ValuesIn(probe_cases),
 			 [](const auto &test) { return std::string(test.param.name); });
+
+// Random argument vectors and names, from a seed that a failure prints and
+// INTERRUPTIBLE_TEST_SEED sets, to repeat a run.
+class RandomCommandLines : public testing::Test {
+protected:
+	static constexpr int rounds = 200;
+	static constexpr size_t most_args = 8;
+	static constexpr size_t most_pieces = 24;
+
+	void SetUp() override
+	{
+		const char *given = getenv("INTERRUPTIBLE_TEST_SEED");
+		seed_ = given != nullptr ? std::strtoull(given, nullptr, 10)
+					 : std::random_device{}();
+		rng_.seed(seed_);
+	}
+
+	// A byte string without NUL: pieces that shells, option parsers and
+	// printf treat specially, mixed with arbitrary bytes; empty at times.
+	std::string word()
+	{
+		static const char *const pieces[] = {"-",  "--", "-x", "'",  "\"", " ", "\t", "\n",
+						     "%s", "%n", "%%", "%d", "\\", "$", "*",  "="};
+		std::string w;
+		for (size_t n = pick(most_pieces); n > 0; --n)
+			if (pick(1) == 0)
+				w += pieces[pick(std::size(pieces) - 1)];
+			else
+				w += static_cast<char>(1 + pick(UCHAR_MAX - 1));
+		return w;
+	}
+	Strings words(size_t at_most)
+	{
+		Strings list;
+		for (size_t n = pick(at_most); n > 0; --n)
+			list.push_back(word());
+		return list;
+	}
+	// A whole number from 0 to MAX.
+	size_t pick(size_t max) { return std::uniform_int_distribution<size_t>(0, max)(rng_); }
+
+	std::string trace(const Strings &args) const
+	{
+		std::string text = "seed " + std::to_string(seed_) + ", vector";
+		for (const std::string &arg : args) {
+			text += " \"";
+			for (const char ch : arg) {
+				const auto c = static_cast<unsigned char>(ch);
+				char escaped[sizeof "\\xff"];
+				(void)snprintf(escaped, sizeof escaped, "\\x%02x", c);
+				text += isprint(c) != 0 && c != '"' && c != '\\'
+						? std::string(1, static_cast<char>(c))
+						: escaped;
+			}
+			text += "\"";
+		}
+		return text;
+	}
+
+private:
+	static uint64_t chosen_seed()
+	{
+		const char *given = getenv("INTERRUPTIBLE_TEST_SEED");
+		return given != nullptr ? std::strtoull(given, nullptr, 10)
+					: std::random_device{}();
+	}
+
+	uint64_t seed_ = chosen_seed();
+	std::mt19937_64 rng_{seed_};
+};
+
+TEST_F(RandomCommandLines, ArgumentsArriveByteForByte)
+{
+	for (int round = 0; round < rounds; ++round) {
+		Strings args = words(most_args);
+		args.insert(args.begin(), "probe");
+		SCOPED_TRACE(trace(args));
+		const Result r = run({.args = args});
+		Report report;
+		ASSERT_EQ(ReportParser(r.out).parse(report), "");
+		ASSERT_EQ(report.args, args);
+		ASSERT_EQ(r.err, "");
+	}
+}
+
+TEST_F(RandomCommandLines, NamesFoundNowhereAreNotFound)
+{
+	for (int round = 0; round < rounds; ++round) {
+		Strings args = words(most_args);
+		args.insert(args.begin(), word());
+		struct stat st;
+		if (args[0].find('/') != std::string::npos &&
+		    stat(expand(root_token + ("/" + args[0])).c_str(), &st) == 0)
+			continue;  // names something that exists after all
+		SCOPED_TRACE(trace(args));
+		const Result r = run({.args = args, .env = {"PATH={root}/empty"}});
+		ASSERT_TRUE(WIFEXITED(r.status));
+		ASSERT_EQ(WEXITSTATUS(r.status), 127);
+		ASSERT_EQ(r.out, "");
+		ASSERT_EQ(r.err, args[0] + ": Command not found\n");
+	}
+}
 
 }  // namespace
