@@ -3,7 +3,7 @@
 # platform's toolchain.  The same g++ compiles, with musl's specs file putting
 # musl's headers, start files and libc.a in place of the platform's.
 
-# Sets MUSL_GCC_SPECS, or leaves it NOTFOUND.  Debian's musl-tools puts the
+# Sets MUSL_GCC_SPECS and MUSL_FOUND.  Debian's musl-tools puts the
 # specs file in the musl twin of the platform's multiarch directory
 # (x86_64-linux-gnu -> x86_64-linux-musl).
 string(REPLACE "-gnu" "-musl" _musl_triplet "${CMAKE_CXX_LIBRARY_ARCHITECTURE}")
@@ -12,9 +12,14 @@ find_file(MUSL_GCC_SPECS musl-gcc.specs
   NO_DEFAULT_PATH
   DOC "GCC specs file of musl (Debian package musl-tools)")
 unset(_musl_triplet)
+if(EXISTS "${MUSL_GCC_SPECS}")
+  set(MUSL_FOUND TRUE)
+else()
+  set(MUSL_FOUND FALSE)
+endif()
 
 function(require_musl)
-  if(NOT MUSL_GCC_SPECS)
+  if(NOT MUSL_FOUND)
     message(FATAL_ERROR
       "musl not found: no musl-gcc.specs for ${CMAKE_CXX_LIBRARY_ARCHITECTURE}. "
       "Install the Debian package musl-tools, or set MUSL_GCC_SPECS.")

@@ -625,14 +625,6 @@ protected:
 	static constexpr size_t most_args = 8;
 	static constexpr size_t most_pieces = 24;
 
-	void SetUp() override
-	{
-		const char *given = getenv("INTERRUPTIBLE_TEST_SEED");
-		seed_ = given != nullptr ? std::strtoull(given, nullptr, 10)
-					 : std::random_device{}();
-		rng_.seed(seed_);
-	}
-
 	// A byte string without NUL: pieces that shells, option parsers and
 	// printf treat specially, mixed with arbitrary bytes; empty at times.
 	std::string word()
