@@ -9,6 +9,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef LAUNCHER_PATH
@@ -59,8 +60,7 @@ public:
 	const Elf64_Shdr *section(const std::string &name) const
 	{
 		for (const Elf64_Shdr &s : sections_)
-			if (name ==
-			    at<char>(sections_.at(header().e_shstrndx).sh_offset + s.sh_name))
+			if (name == string_in(header().e_shstrndx, s.sh_name))
 				return &s;
 		return nullptr;
 	}
@@ -86,32 +86,25 @@ public:
 		std::set<std::string> names;
 		const Elf64_Shdr *dyn = section_of_type(SHT_DYNAMIC);
 		for (Elf64_Xword offset : dynamic(DT_NEEDED))
-			names.insert(at<char>(sections_.at(dyn->sh_link).sh_offset + offset));
+			names.insert(string_in(dyn->sh_link, offset));
 		return names;
 	}
 
-	// The symbols of a symbol table: undefined ones (imports) or defined.
-	std::set<std::string> symbols(Elf64_Word table_type, bool undefined) const
+	// The names of the dynamic symbols the file takes from its libraries.
+	std::set<std::string> imports() const
 	{
 		std::set<std::string> names;
-		if (const Elf64_Shdr *s = section_of_type(table_type))
-			for (const Elf64_Sym &sym :
-			     table<Elf64_Sym>(s->sh_offset, s->sh_size / sizeof(Elf64_Sym)))
-				if (sym.st_name != 0 && (sym.st_shndx == SHN_UNDEF) == undefined)
-					names.insert(at<char>(sections_.at(s->sh_link).sh_offset +
-							      sym.st_name));
+		for (const auto &[name, sym] : symbols(SHT_DYNSYM))
+			if (sym.st_shndx == SHN_UNDEF && sym.st_name != 0)
+				names.insert(name);
 		return names;
 	}
 	// The first bytes of the code of a function in the symbol table.
-	std::string code_of(const std::string &name, size_t count) const
+	std::string code_of(const std::string &function, size_t count) const
 	{
-		const Elf64_Shdr *s = section_of_type(SHT_SYMTAB);
-		if (s == nullptr)
-			return {};
-		for (const Elf64_Sym &sym :
-		     table<Elf64_Sym>(s->sh_offset, s->sh_size / sizeof(Elf64_Sym))) {
-			if (sym.st_shndx == SHN_UNDEF || sym.st_shndx >= sections_.size() ||
-			    name != at<char>(sections_.at(s->sh_link).sh_offset + sym.st_name))
+		for (const auto &[name, sym] : symbols(SHT_SYMTAB)) {
+			if (name != function || sym.st_shndx == SHN_UNDEF ||
+			    sym.st_shndx >= sections_.size())
 				continue;
 			const Elf64_Shdr &text = sections_.at(sym.st_shndx);
 			const size_t offset = text.sh_offset + (sym.st_value - text.sh_addr);
@@ -122,6 +115,21 @@ public:
 	}
 
 private:
+	// The string at OFFSET in the string table of section INDEX.
+	std::string string_in(size_t index, size_t offset) const
+	{
+		return at<char>(sections_.at(index).sh_offset + offset);
+	}
+	// Each symbol of the first table of TYPE, with its name.
+	std::vector<std::pair<std::string, Elf64_Sym>> symbols(Elf64_Word type) const
+	{
+		std::vector<std::pair<std::string, Elf64_Sym>> named;
+		if (const Elf64_Shdr *s = section_of_type(type))
+			for (const Elf64_Sym &sym :
+			     table<Elf64_Sym>(s->sh_offset, s->sh_size / sizeof(Elf64_Sym)))
+				named.emplace_back(string_in(s->sh_link, sym.st_name), sym);
+		return named;
+	}
 	template <typename T> const T *at(size_t offset) const
 	{
 		if (offset > bytes_.size() || bytes_.size() - offset < sizeof(T))
@@ -176,7 +184,7 @@ TEST_F(LauncherBinary, HardenedAsDistributionsDo)
 	ASSERT_NE(stack, nullptr) << "no PT_GNU_STACK: the stack would be executable";
 	EXPECT_EQ(stack->p_flags & PF_X, 0U) << "executable stack";
 
-	const std::set<std::string> imports = elf.symbols(SHT_DYNSYM, true);
+	const std::set<std::string> imports = elf.imports();
 	EXPECT_EQ(imports.count("__fprintf_chk"), 1U)
 		<< "the formatted write is not the checked one";
 	EXPECT_EQ(imports.count("fprintf"), 0U);
