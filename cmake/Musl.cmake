@@ -31,7 +31,7 @@ endfunction()
 # driver, so that no C++ runtime library is ever on the link line.
 function(musl_static_executable target)
   require_musl()
-  target_sources(${target} PRIVATE "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/posix_execvp.c")
+  target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/compat/execvp.c")
   target_compile_options(${target} PRIVATE -specs=${MUSL_GCC_SPECS})
   target_link_options(${target} PRIVATE -specs=${MUSL_GCC_SPECS} -static -s -Wl,--wrap=execvp)
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C)
