@@ -28,6 +28,10 @@ int main(int argc, char *argv[])
 	// argv[1] is both the name searched for and the command's own argv[0].
 	(void)execvp(argv[1], argv + 1);
 
+	// The exec failed, so no command inherits what follows.  Callers match
+	// on 127, which a standard error with no reader must not turn into
+	// death by SIGPIPE; a message that cannot be written is lost.
+	(void)signal(SIGPIPE, SIG_IGN);
 	// One message for every reason: callers match on it, not on errno.
 	(void)fprintf(stderr, "%s: Command not found\n", argv[1]);
 	exit(exit_not_found);

@@ -1,15 +1,12 @@
-// Starts the launcher from a forked child whose process state is set up
-// exactly (argument vector, environment, directory, signal dispositions,
-// mask, pending signals, open descriptors), captures what it writes and how
-// it ends, and, where the command is the probe, compares the probe's report
+// Runs the launcher in tables of cases (see harness.h for how each is
+// started) and, where the command is the probe, compares the probe's report
 // of its own state with the state the launcher was given.
+#include "harness.h"
+
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,11 +33,6 @@
 
 namespace {
 
-using Strings = std::vector<std::string>;
-
-// The launcher's own argv[0]; no output may contain it.
-const char launcher_name[] = "launcher-own-name-4f1c";
-
 // Written in test tables in place of the fixture directory, made per process:
 //   bin/probe, bin/-probe     the probe, by symbolic link
 //   bin/plain-script          executable shell text with no #! line
@@ -51,13 +43,6 @@ const char root_token[] = "{root}";
 
 constexpr mode_t executable = 0755;
 constexpr mode_t not_executable = 0644;
-constexpr size_t chunk_size = 4096;
-// Where the harness's child parks the descriptors it hands on, above any
-// that the launcher is to find.
-constexpr int first_parked_fd = 100;
-// How the child ends if it cannot even start the launcher.
-constexpr int exit_no_directory = 250;
-constexpr int exit_no_launcher = 251;
 
 class FixtureTree {
 public:
@@ -129,168 +114,39 @@ Strings expand(const Strings &list)
 	return out;
 }
 
-std::string fd_target(int fd)
+// The launcher under test: the one built beside this test, or the one that
+// INTERRUPTIBLE_LAUNCHER names, run by INTERRUPTIBLE_EMULATOR if that is set.
+const Launcher &launcher_under_test()
 {
-	char buf[chunk_size];
-	const ssize_t n =
-		readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
-	return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+	static const Launcher launcher = [] {
+		const char *path = getenv("INTERRUPTIBLE_LAUNCHER");
+		const char *emulator = getenv("INTERRUPTIBLE_EMULATOR");
+		return Launcher{path != nullptr ? path : LAUNCHER_PATH,
+				emulator != nullptr ? emulator : ""};
+	}();
+	return launcher;
 }
 
-struct HeldFd {
-	int number;        // where the launcher finds it
-	std::string path;  // opened read-only
-	bool cloexec;
-};
-
-// Everything the launcher inherits.  Signals not named are at their defaults
-// and unblocked.
-struct Launch {
-	Strings args;  // the command line after the launcher's own argv[0]
-	Strings env = {"PATH={root}/bin"};
-	std::string cwd = root_token;
-	std::vector<int> ignored;
-	std::vector<int> caught;
-	std::vector<int> blocked;
-	std::vector<int> pending;  // each must be blocked too
-	std::vector<HeldFd> fds;
-	bool close_stderr = false;
-	bool empty_vector = false;  // argv[0] a null pointer, args unused
-};
-
-struct Result {
-	pid_t pid = -1;
-	int status = 0;  // as from waitpid
-	std::string out, err;
-	std::map<int, std::string> fds_kept;  // what should be open after the exec
-};
-
-std::vector<char *> pointers(Strings &list)
+// The case as the launcher is to get it: the fixture tree in place of
+// {root}, and PATH={root}/bin and {root} where it names no environment or
+// directory.
+Launch completed(Launch spec)
 {
-	std::vector<char *> out;
-	for (std::string &s : list)
-		out.push_back(s.data());
-	out.push_back(nullptr);
-	return out;
-}
-
-void catch_nothing(int /*sig*/) {}
-
-// Only async-signal-safe calls: the child of a fork.
-[[noreturn]] void become_launcher(const Launch &spec, const sigset_t &blocked, int out, int err,
-				  int null, const std::vector<int> &held, const char *cwd,
-				  char **argv, char **envp)
-{
-	const struct rlimit no_core = {0, 0};
-	(void)setrlimit(RLIMIT_CORE, &no_core);
-	for (int sig = 1; sig <= SIGRTMAX; ++sig)
-		(void)signal(sig, SIG_DFL);
-	for (int sig : spec.ignored)
-		(void)signal(sig, SIG_IGN);
-	for (int sig : spec.caught)
-		(void)signal(sig, catch_nothing);
-	(void)sigprocmask(SIG_SETMASK, &blocked, nullptr);
-	for (int sig : spec.pending)
-		(void)kill(getpid(), sig);
-
-	// The sources are all parked high: put them in place, then close
-	// everything else, the caller's strays included.
-	(void)dup2(null, 0);
-	(void)dup2(out, 1);
-	(void)dup2(err, 2);
-	(void)close_range(3, first_parked_fd - 1, 0);
-	for (size_t i = 0; i < held.size(); ++i) {
-		(void)dup2(held[i], spec.fds[i].number);
-		if (spec.fds[i].cloexec)
-			(void)fcntl(spec.fds[i].number, F_SETFD, FD_CLOEXEC);
-	}
-	(void)close_range(first_parked_fd, ~0U, 0);
-	if (spec.close_stderr)
-		(void)close(2);
-	if (chdir(cwd) != 0)
-		_exit(exit_no_directory);
-	execve(LAUNCHER_PATH, argv, envp);
-	_exit(exit_no_launcher);
-}
-
-int high_fd(int fd)
-{
-	const int moved = fcntl(fd, F_DUPFD_CLOEXEC, first_parked_fd);
-	(void)close(fd);
-	return moved;
-}
-
-// Reads both pipes to their end, whichever is written first.
-void read_until_closed(int out_fd, std::string &out, int err_fd, std::string &err)
-{
-	struct pollfd streams[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-	std::string *sinks[2] = {&out, &err};
-	for (int open_streams = 2; open_streams > 0;) {
-		if (poll(streams, 2, -1) < 0)
-			break;
-		for (int i = 0; i < 2; ++i) {
-			if (streams[i].revents == 0)
-				continue;
-			char buf[chunk_size];
-			const ssize_t n = read(streams[i].fd, buf, sizeof buf);
-			if (n > 0) {
-				sinks[i]->append(buf, static_cast<size_t>(n));
-			} else {
-				(void)close(streams[i].fd);
-				streams[i].fd = -1;
-				--open_streams;
-			}
-		}
-	}
+	if (spec.env.empty())
+		spec.env = {"PATH={root}/bin"};
+	if (spec.cwd.empty())
+		spec.cwd = root_token;
+	spec.args = expand(spec.args);
+	spec.env = expand(spec.env);
+	spec.cwd = expand(spec.cwd);
+	for (HeldFd &fd : spec.fds)
+		fd.path = expand(fd.path);
+	return spec;
 }
 
 Result run(const Launch &spec)
 {
-	Strings argv_strings = spec.empty_vector ? Strings{} : expand(spec.args);
-	if (!spec.empty_vector)
-		argv_strings.insert(argv_strings.begin(), launcher_name);
-	Strings env_strings = expand(spec.env);
-	const std::string cwd = expand(spec.cwd);
-	std::vector<char *> argv = pointers(argv_strings);
-	std::vector<char *> envp = pointers(env_strings);
-
-	sigset_t blocked;
-	sigemptyset(&blocked);
-	for (int sig : spec.blocked)
-		sigaddset(&blocked, sig);
-
-	Result result;
-	int out[2];
-	int err[2];
-	EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-	EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
-	out[1] = high_fd(out[1]);
-	err[1] = high_fd(err[1]);
-	const int null = high_fd(open("/dev/null", O_RDONLY | O_CLOEXEC));
-	result.fds_kept[0] = fd_target(null);
-	result.fds_kept[1] = fd_target(out[1]);
-	if (!spec.close_stderr)
-		result.fds_kept[2] = fd_target(err[1]);
-	std::vector<int> held;
-	for (const HeldFd &fd : spec.fds) {
-		held.push_back(high_fd(open(expand(fd.path).c_str(), O_RDONLY | O_CLOEXEC)));
-		if (!fd.cloexec)
-			result.fds_kept[fd.number] = fd_target(held.back());
-	}
-
-	result.pid = fork();
-	if (result.pid == 0)
-		become_launcher(spec, blocked, out[1], err[1], null, held, cwd.c_str(), argv.data(),
-				envp.data());
-	for (int fd : held)
-		(void)close(fd);
-	(void)close(null);
-	(void)close(out[1]);
-	(void)close(err[1]);
-
-	read_until_closed(out[0], result.out, err[0], result.err);
-	EXPECT_EQ(waitpid(result.pid, &result.status, 0), result.pid);
-	return result;
+	return run(launcher_under_test(), completed(spec));
 }
 
 // The probe's report, parsed; see probe.cpp for its form.
@@ -473,7 +329,35 @@ const OutcomeCase outcome_cases[] = {
 	 "",
 	 "%s%n %d\n\xff: Command not found\n",
 	 127},
-	{"stderr_closed", {.args = {"no-such-command"}, .close_stderr = true}, "", "", 127},
+	// Where the message cannot be written the status is 127 all the same:
+	// the write neither ends the launcher by SIGPIPE nor changes its status.
+	{"stderr_closed",
+	 {.args = {"no-such-command"}, .err = StandardError::closed},
+	 "",
+	 "",
+	 127},
+	{"stderr_dev_full",
+	 {.args = {"no-such-command"}, .err = StandardError::dev_full},
+	 "",
+	 "",
+	 127},
+	{"stderr_pipe_without_reader",
+	 {.args = {"no-such-command"}, .err = StandardError::pipe_without_reader},
+	 "",
+	 "",
+	 127},
+	{"stderr_pipe_without_reader_sigpipe_ignored",
+	 {.args = {"no-such-command"},
+	  .ignored = {SIGPIPE},
+	  .err = StandardError::pipe_without_reader},
+	 "",
+	 "",
+	 127},
+	{"stderr_full_nonblocking_pipe",
+	 {.args = {"no-such-command"}, .err = StandardError::full_pipe},
+	 "",
+	 "",
+	 127},
 	{"file_in_no_executable_format_runs_through_shell",
 	 {.args = {"plain-script", "a b", ""}},
 	 "script:a b\nscript:\n",
@@ -552,7 +436,7 @@ const ProbeCase probe_cases[] = {
 	  .pending = {SIGINT, SIGUSR1, SIGRTMIN + 1}}},
 	{"descriptors_kept_but_close_on_exec",
 	 {.args = {"probe"}, .fds = {{5, "{root}/data", false}, {8, "{root}/data", true}}}},
-	{"stderr_closed_stays_closed", {.args = {"probe"}, .close_stderr = true}},
+	{"stderr_closed_stays_closed", {.args = {"probe"}, .err = StandardError::closed}},
 	{"exit_status_1_is_the_commands",
 	 {.args = {"probe"}, .env = {"PATH={root}/bin", "PROBE_EXIT=1"}},
 	 1},
@@ -584,8 +468,8 @@ class ProbeRun : public testing::TestWithParam<ProbeCase> {};
 TEST_P(ProbeRun, CommandInheritsEverythingElse)
 {
 	const ProbeCase &c = GetParam();
-	const Launch &l = c.launch;
-	const Result r = run(l);
+	const Launch l = completed(c.launch);
+	const Result r = run(launcher_under_test(), l);
 	if (c.signal != 0) {
 		ASSERT_TRUE(WIFSIGNALED(r.status)) << "wait status " << r.status;
 		EXPECT_EQ(WTERMSIG(r.status), c.signal);
@@ -599,11 +483,11 @@ TEST_P(ProbeRun, CommandInheritsEverythingElse)
 	Report report;
 	const std::string error = ReportParser(r.out).parse(report);
 	ASSERT_EQ(error, "") << r.out;
-	EXPECT_EQ(report.args, expand(l.args));
+	EXPECT_EQ(report.args, l.args);
 	EXPECT_EQ(report.pid, r.pid) << "the command must be the launcher's own process";
 	EXPECT_EQ(report.ppid, getpid());
-	EXPECT_EQ(report.cwd, expand(l.cwd));
-	EXPECT_EQ(report.env, expand(l.env));
+	EXPECT_EQ(report.cwd, l.cwd);
+	EXPECT_EQ(report.env, l.env);
 	EXPECT_EQ(report.fds, r.fds_kept);
 	std::set<int> ignored = as_set(l.ignored);
 	ignored.erase(SIGINT);
