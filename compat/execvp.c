@@ -33,8 +33,9 @@ static void exec_or_script(char *path, char *const argv[])
 	for (size_t i = 0; i < rest; ++i)
 		script_argv[i + 2] = argv[i + 1];
 	script_argv[rest + 2] = NULL;
+	/* The shell's own failure decides, as in the platform's: a shell that
+	 * is missing or not executable lets the search go on. */
 	(void)execve(script_argv[0], script_argv, environ);
-	errno = ENOEXEC;
 }
 
 int __wrap_execvp(const char *file, char *const argv[])
