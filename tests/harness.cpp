@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <random>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -220,4 +223,10 @@ Result run(const Launcher &launcher, const Launch &spec)
 	if (err.held >= 0)
 		(void)close(err.held);
 	return result;
+}
+
+uint64_t test_seed()
+{
+	const char *given = getenv("INTERRUPTIBLE_TEST_SEED");
+	return given != nullptr ? std::strtoull(given, nullptr, 10) : std::random_device{}();
 }

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -66,3 +67,7 @@ Result run(const Launcher &launcher, const Launch &spec);
 
 // What /proc/self/fd/FD names.
 std::string fd_target(int fd);
+
+// The seed of a randomised test: INTERRUPTIBLE_TEST_SEED, to repeat a run
+// that failed and printed it, else a new one.
+uint64_t test_seed();

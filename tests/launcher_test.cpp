@@ -552,14 +552,7 @@ protected:
 	}
 
 private:
-	static uint64_t chosen_seed()
-	{
-		const char *given = getenv("INTERRUPTIBLE_TEST_SEED");
-		return given != nullptr ? std::strtoull(given, nullptr, 10)
-					: std::random_device{}();
-	}
-
-	uint64_t seed_ = chosen_seed();
+	uint64_t seed_ = test_seed();
 	std::mt19937_64 rng_{seed_};
 };
 
