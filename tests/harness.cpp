@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <random>
@@ -27,10 +28,9 @@ constexpr int exit_no_user = 252;
 
 std::vector<char *> pointers(Strings &list)
 {
-	std::vector<char *> out;
-	for (std::string &s : list)
-		out.push_back(s.data());
-	out.push_back(nullptr);
+	std::vector<char *> out(list.size() + 1, nullptr);
+	std::transform(list.begin(), list.end(), out.begin(),
+		       [](std::string &s) { return s.data(); });
 	return out;
 }
 
@@ -178,9 +178,8 @@ Result run(const Launcher &launcher, const Launch &spec)
 			argv_strings = {launcher_name};
 		argv_strings.insert(argv_strings.end(), spec.args.begin(), spec.args.end());
 	}
-	const std::string &program = launcher.emulator.empty() || spec.empty_vector
-					     ? launcher.path
-					     : launcher.emulator;
+	const std::string &program =
+		launcher.emulator.empty() || spec.empty_vector ? launcher.path : launcher.emulator;
 	Strings env_strings = spec.env;
 	std::vector<char *> argv = pointers(argv_strings);
 	std::vector<char *> envp = pointers(env_strings);

@@ -43,7 +43,7 @@ inline constexpr uid_t same_user = static_cast<uid_t>(-1);
 // Everything the launcher inherits.  Signals not named are at their defaults
 // and unblocked.
 struct Launch {
-	Strings args;  // the command line after the launcher's own argv[0]
+	Strings args;     // the command line after the launcher's own argv[0]
 	Strings env;      // the whole environment
 	std::string cwd;  // the working directory
 	std::vector<int> ignored;

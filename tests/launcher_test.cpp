@@ -331,11 +331,7 @@ const OutcomeCase outcome_cases[] = {
 	 127},
 	// Where the message cannot be written the status is 127 all the same:
 	// the write neither ends the launcher by SIGPIPE nor changes its status.
-	{"stderr_closed",
-	 {.args = {"no-such-command"}, .err = StandardError::closed},
-	 "",
-	 "",
-	 127},
+	{"stderr_closed", {.args = {"no-such-command"}, .err = StandardError::closed}, "", "", 127},
 	{"stderr_dev_full",
 	 {.args = {"no-such-command"}, .err = StandardError::dev_full},
 	 "",

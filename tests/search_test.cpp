@@ -30,6 +30,10 @@ constexpr int cases_per_tree = 200;
 constexpr size_t dirs_per_tree = 5;
 constexpr size_t longest_path = 5;  // elements
 constexpr size_t name_max = 255;
+constexpr size_t unset_path_one_in = 10;
+constexpr mode_t mode_executable = 0755;
+constexpr mode_t mode_not_executable = 0644;
+constexpr mode_t mode_execute_only = 0111;
 
 // What a directory holds under a name the search looks for.
 enum class Kind {
@@ -47,15 +51,24 @@ enum class Kind {
 	dangling_link,
 };
 constexpr Kind last_kind = Kind::dangling_link;
-constexpr const char *kind_names[] = {
-	"absent",    "executable",        "hashbang_script",   "plain_script",
-	"missing_interpreter", "empty_file", "not_executable", "unreadable_script",
-	"directory", "link_to_executable", "link_to_directory", "dangling_link"};
+constexpr const char *kind_names[] = {"absent",
+				      "executable",
+				      "hashbang_script",
+				      "plain_script",
+				      "missing_interpreter",
+				      "empty_file",
+				      "not_executable",
+				      "unreadable_script",
+				      "directory",
+				      "link_to_executable",
+				      "link_to_directory",
+				      "dangling_link"};
 
-const char *const command_names[] = {"cmd", "other"};
+const std::string command_names[] = {"cmd", "other"};
 // Search permission decides, not reading: some directories have one and not
 // the other, some neither (root passes over all of them).
-constexpr mode_t dir_modes[] = {0755, 0755, 0755, 0711, 0700, 0644, 0000};
+constexpr mode_t dir_modes[] = {
+	mode_executable, mode_executable, mode_executable, 0711, 0700, 0644, 0000};
 
 // A random tree: root/d0..d4, each with a random entry under each command
 // name and a random mode; root/cmd too, for the current directory; root/f, a
@@ -66,17 +79,18 @@ public:
 	{
 		char tmpl[] = "/tmp/interruptible-search.XXXXXX";
 		if (mkdtemp(tmpl) == nullptr)
-			throw fs::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
+			throw fs::filesystem_error("mkdtemp",
+						   std::error_code(errno, std::generic_category()));
 		root_ = fs::canonical(tmpl).string();
-		fs::permissions(root_, fs::perms(0755));
+		fs::permissions(root_, fs::perms(mode_executable));
 		fs::copy_file(EXECFN_ECHO_PATH, echo());
-		fs::permissions(echo(), fs::perms(0755));
-		write(root_ + "/f", "", 0755);
+		fs::permissions(echo(), fs::perms(mode_executable));
+		write(root_ + "/f", "", mode_executable);
 		add(root_, "cmd", random_kind());
 		for (size_t d = 0; d < dirs_per_tree; ++d) {
 			const std::string dir = root_ + "/" + dir_name(d);
 			fs::create_directory(dir);
-			for (const char *name : command_names)
+			for (const std::string &name : command_names)
 				add(dir, name, random_kind());
 			const mode_t mode = dir_modes[pick(std::size(dir_modes) - 1)];
 			fs::permissions(dir, fs::perms(mode));
@@ -86,7 +100,7 @@ public:
 	~RandomTree()
 	{
 		for (size_t d = 0; d < dirs_per_tree; ++d)
-			fs::permissions(root_ + "/" + dir_name(d), fs::perms(0755));
+			fs::permissions(root_ + "/" + dir_name(d), fs::perms(mode_executable));
 		fs::remove_all(root_);
 	}
 	RandomTree(const RandomTree &) = delete;
@@ -103,63 +117,53 @@ public:
 	std::string element()
 	{
 		const std::string dir = dir_name(pick(dirs_per_tree - 1));
-		const char *const slashes[] = {"", "", "/", "//"};
-		switch (pick(7)) {
-		case 0:
-		case 1:
-			return root_ + "/" + dir + slashes[pick(3)];
-		case 2:
-			return dir + slashes[pick(3)];
-		case 3:
-			return "./" + dir;
-		case 4:
-			return ".";
-		case 5:
-			return "";
-		case 6:
-			return root_ + "/f";
-		default:
-			return root_ + "/missing";
-		}
+		const std::string slashes = std::string(pick(2), '/');
+		const std::string choices[] = {root_ + "/" + dir + slashes,
+					       root_ + "/" + dir,
+					       dir + slashes,
+					       "./" + dir,
+					       ".",
+					       "",
+					       root_ + "/f",
+					       root_ + "/missing"};
+		return one_of(choices);
 	}
 	// None for an unset PATH, else elements joined by colons: empty, ":",
 	// and leading, trailing and doubled colons come out of empty elements.
 	std::optional<std::string> path()
 	{
-		if (pick(9) == 0)
+		if (pick(unset_path_one_in - 1) == 0)
 			return std::nullopt;
 		std::string value;
 		for (size_t n = pick(longest_path); n > 0; --n)
 			value += element() + (n > 1 ? ":" : "");
 		return value;
 	}
+	// A bare name (the more likely), a path, or one that cannot be found.
 	std::string name()
 	{
 		const std::string dir = dir_name(pick(dirs_per_tree - 1));
-		switch (pick(9)) {
-		case 0:
-		case 1:
-		case 2:
-			return command_names[pick(1)];
-		case 3:
-			return pick(1) == 0 ? "" : ".";
-		case 4:
-			return dir + "/" + command_names[pick(1)];
-		case 5:
-			return "./cmd";
-		case 6:
-			return root_ + "/" + dir + "/" + command_names[pick(1)];
-		case 7:
-			return "cmd/";
-		case 8:
-			return std::string(name_max, 'c');
-		default:
-			return std::string(name_max + 1, 'c');
-		}
+		const std::string command = one_of(command_names);
+		const std::string choices[] = {command,
+					       command,
+					       command,
+					       "",
+					       ".",
+					       dir + "/" + command,
+					       "./" + command,
+					       root_ + "/" + dir + "/" + command,
+					       command + "/",
+					       std::string(name_max, 'c'),
+					       std::string(name_max + 1, 'c')};
+		return one_of(choices);
 	}
 
 private:
 	size_t pick(size_t max) { return std::uniform_int_distribution<size_t>(0, max)(rng_); }
+	template <typename T, size_t N> T one_of(const T (&choices)[N])
+	{
+		return choices[pick(N - 1)];
+	}
 	Kind random_kind()
 	{
 		// Absent half of the time, so that later directories get their turn.
@@ -186,11 +190,12 @@ private:
 		std::ofstream(path) << text;
 		fs::permissions(path, fs::perms(mode));
 	}
-	void add(const std::string &dir, const char *name, Kind kind)
+	void add(const std::string &dir, const std::string &name, Kind kind)
 	{
 		const std::string path = dir + "/" + name;
-		described_ += std::string(described_.empty() ? "" : ", ") + path.substr(root_.size() + 1) +
-			      " " + kind_names[static_cast<int>(kind)];
+		described_ += std::string(described_.empty() ? "" : ", ") +
+			      path.substr(root_.size() + 1) + " " +
+			      kind_names[static_cast<int>(kind)];
 		switch (kind) {
 		case Kind::absent:
 			break;
@@ -198,22 +203,23 @@ private:
 			fs::create_hard_link(echo(), path);
 			break;
 		case Kind::hashbang_script:
-			write(path, "#!/bin/sh\necho \"hashbang script $0\" \"$@\"\n", 0755);
+			write(path, "#!/bin/sh\necho \"hashbang script $0\" \"$@\"\n",
+			      mode_executable);
 			break;
 		case Kind::plain_script:
-			write(path, "echo \"plain script $0\" \"$@\"\n", 0755);
+			write(path, "echo \"plain script $0\" \"$@\"\n", mode_executable);
 			break;
 		case Kind::missing_interpreter:
-			write(path, "#!/nonexistent/interpreter\n", 0755);
+			write(path, "#!/nonexistent/interpreter\n", mode_executable);
 			break;
 		case Kind::empty_file:
-			write(path, "", 0755);
+			write(path, "", mode_executable);
 			break;
 		case Kind::not_executable:
-			write(path, "#!/bin/sh\necho must not run\n", 0644);
+			write(path, "#!/bin/sh\necho must not run\n", mode_not_executable);
 			break;
 		case Kind::unreadable_script:
-			write(path, "echo \"unreadable script $0\"\n", 0111);
+			write(path, "echo \"unreadable script $0\"\n", mode_execute_only);
 			break;
 		case Kind::directory:
 			fs::create_directory(path);
@@ -256,8 +262,8 @@ TEST_P(SearchAgrees, WithThePlatformsOnRandomTrees)
 	RandomTree tree(rng);
 	const Launcher platform{PLATFORM_LAUNCHER, ""};
 	const Launcher replacement{REPLACEMENT_LAUNCHER, ""};
-	SCOPED_TRACE("seed " + std::to_string(seed) + ", tree " + std::to_string(GetParam()) + ": " +
-		     tree.description());
+	SCOPED_TRACE("seed " + std::to_string(seed) + ", tree " + std::to_string(GetParam()) +
+		     ": " + tree.description());
 
 	// Both launchers must be within the user's reach, or every case would
 	// agree on failing to start them.
