@@ -114,17 +114,40 @@ Strings expand(const Strings &list)
 	return out;
 }
 
-// The launcher under test: the one built beside this test, or the one that
-// INTERRUPTIBLE_LAUNCHER names, run by INTERRUPTIBLE_EMULATOR if that is set.
-const Launcher &launcher_under_test()
+// The launcher under test: the one built beside this test, unless the
+// command line names another (--launcher=PATH) and maybe its emulator
+// (--emulator=PATH).
+Launcher &launcher_under_test()
 {
-	static const Launcher launcher = [] {
-		const char *path = getenv("INTERRUPTIBLE_LAUNCHER");
-		const char *emulator = getenv("INTERRUPTIBLE_EMULATOR");
-		return Launcher{path != nullptr ? path : LAUNCHER_PATH,
-				emulator != nullptr ? emulator : ""};
-	}();
+	static Launcher launcher{LAUNCHER_PATH, ""};
 	return launcher;
+}
+
+bool emulated()
+{
+	return !launcher_under_test().emulator.empty();
+}
+
+// Why a case cannot be judged under qemu-user, or null.  The emulator
+// installs handlers of its own for the fatal signals, so every ignored
+// disposition the launcher inherited is lost at the guest's exec, and one
+// that lacks the resets looks the same as one that has them; it needs the
+// program's name as an argument; and it rebuilds the environment, with one
+// entry a name and none without '='.
+const char *not_judged_under_emulation(const Launch &l)
+{
+	if (!l.ignored.empty() || !l.caught.empty())
+		return "signal dispositions are lost under qemu-user (its system calls are checked "
+		       "instead)";
+	if (l.empty_vector)
+		return "qemu-user cannot start a program with no arguments at all";
+	std::set<std::string> names;
+	for (const std::string &entry : l.env) {
+		const size_t equals = entry.find('=');
+		if (equals == std::string::npos || !names.insert(entry.substr(0, equals)).second)
+			return "qemu-user keeps one environment entry a name, and none without '='";
+	}
+	return nullptr;
 }
 
 // The case as the launcher is to get it: the fixture tree in place of
@@ -381,6 +404,8 @@ class Outcome : public testing::TestWithParam<OutcomeCase> {};
 TEST_P(Outcome, WritesAndExitsExactly)
 {
 	const OutcomeCase &c = GetParam();
+	if (const char *why = not_judged_under_emulation(c.launch); why != nullptr && emulated())
+		GTEST_SKIP() << why;
 	const Result r = run(c.launch);
 	ASSERT_TRUE(WIFEXITED(r.status)) << "wait status " << r.status;
 	EXPECT_EQ(WEXITSTATUS(r.status), c.status);
@@ -465,6 +490,8 @@ TEST_P(ProbeRun, CommandInheritsEverythingElse)
 {
 	const ProbeCase &c = GetParam();
 	const Launch l = completed(c.launch);
+	if (const char *why = not_judged_under_emulation(l); why != nullptr && emulated())
+		GTEST_SKIP() << why;
 	const Result r = run(launcher_under_test(), l);
 	if (c.signal != 0) {
 		ASSERT_TRUE(WIFSIGNALED(r.status)) << "wait status " << r.status;
@@ -483,7 +510,12 @@ TEST_P(ProbeRun, CommandInheritsEverythingElse)
 	EXPECT_EQ(report.pid, r.pid) << "the command must be the launcher's own process";
 	EXPECT_EQ(report.ppid, getpid());
 	EXPECT_EQ(report.cwd, l.cwd);
-	EXPECT_EQ(report.env, l.env);
+	if (emulated()) {  // qemu-user hands the environment on in reverse order
+		EXPECT_EQ(std::multiset<std::string>(report.env.begin(), report.env.end()),
+			  std::multiset<std::string>(l.env.begin(), l.env.end()));
+	} else {
+		EXPECT_EQ(report.env, l.env);
+	}
 	EXPECT_EQ(report.fds, r.fds_kept);
 	std::set<int> ignored = as_set(l.ignored);
 	ignored.erase(SIGINT);
@@ -585,3 +617,22 @@ TEST_F(RandomCommandLines, NamesFoundNowhereAreNotFound)
 }
 
 }  // namespace
+
+int main(int argc, char *argv[])
+{
+	testing::InitGoogleTest(&argc, argv);
+	const std::string launcher_option = "--launcher=";
+	const std::string emulator_option = "--emulator=";
+	for (int i = 1; i < argc; ++i) {
+		const std::string arg = argv[i];
+		if (arg.rfind(launcher_option, 0) == 0) {
+			launcher_under_test().path = arg.substr(launcher_option.size());
+		} else if (arg.rfind(emulator_option, 0) == 0) {
+			launcher_under_test().emulator = arg.substr(emulator_option.size());
+		} else {
+			(void)fprintf(stderr, "launcher_test: unknown argument %s\n", argv[i]);
+			return 2;
+		}
+	}
+	return RUN_ALL_TESTS();
+}
