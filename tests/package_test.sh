@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a build directory and checks it as a
-# distribution would.  Usage: package_test.sh BUILD_DIR
+# Checks the Debian package as a distribution would: the one given, or one
+# built from the build directory.  WITH_STATIC is 1 where the static build
+# is packaged too, as interruptible-static.
+# Usage: package_test.sh BUILD_DIR WITH_STATIC [DEB]
 set -euo pipefail
 build=$1
+with_static=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-cpack --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
-deb=$(echo "$out"/interruptible_*.deb)
+if (($# > 2)); then
+	deb=$3
+else
+	cpack --config "$build/CPackConfig.cmake" -G DEB -B "$out" >/dev/null
+	deb=$(echo "$out"/interruptible_*.deb)
+fi
 [[ -f $deb ]] || fail "no package built"
 
 [[ $(dpkg-deb -f "$deb" Package) == interruptible ]] || fail "wrong package name"
@@ -16,14 +23,31 @@ deb=$(echo "$out"/interruptible_*.deb)
 [[ $(dpkg-deb -f "$deb" Depends) == libc6* ]] || fail "dependencies not computed from the binary"
 
 dpkg-deb -x "$deb" "$out/root"
-for f in usr/bin/interruptible usr/share/man/man1/interruptible.1.gz \
-	usr/share/doc/interruptible/copyright usr/share/doc/interruptible/changelog.gz; do
+programs=(usr/bin/interruptible)
+files=(usr/share/man/man1/interruptible.1.gz
+	usr/share/doc/interruptible/copyright usr/share/doc/interruptible/changelog.gz)
+if ((with_static)); then
+	programs+=(usr/bin/interruptible-static)
+	[[ $(readlink "$out/root/usr/share/man/man1/interruptible-static.1.gz") == interruptible.1.gz ]] ||
+		fail "interruptible-static(1) is not the page of interruptible(1)"
+	dpkg-deb -f "$deb" Description | grep -q '^ interruptible-static is the same program' ||
+		fail "the description does not say what interruptible-static is"
+fi
+for f in "${programs[@]}" "${files[@]}"; do
 	[[ -f $out/root/$f ]] || fail "not in the package: /$f"
 done
-if readelf -S "$out/root/usr/bin/interruptible" | grep -q '\.symtab'; then
-	fail "the packaged binary is not stripped"
-fi
+for program in "${programs[@]}"; do
+	bin=$out/root/$program
+	if readelf -S "$bin" | grep -q '\.symtab'; then
+		fail "/$program is not stripped"
+	fi
+	status=0; err=$("$bin" no-such-command-here 2>&1) || status=$?
+	[[ $status == 127 && $err == 'no-such-command-here: Command not found' ]] ||
+		fail "/$program: missing command gave status $status, message '$err'"
+	status=0; "$bin" sh -c 'exit 3' || status=$?
+	[[ $status == 3 ]] || fail "/$program: the command's status 3 came back as $status"
+done
 
-# Errors fail; warnings and notes are printed for the log.
-lintian --fail-on error "$deb" 2>/dev/null || fail "lintian reports errors"
+# Errors and warnings fail; notes are printed for the log.
+lintian --fail-on error,warning "$deb" 2>/dev/null || fail "lintian reports errors or warnings"
 echo "package test: passed"
