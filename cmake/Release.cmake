@@ -19,8 +19,10 @@ endforeach()
 list(JOIN launchers "," launchers)
 add_custom_target(dist ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf "${DIST_DIR}" "${PROJECT_BINARY_DIR}/packages"
-  COMMAND ${CMAKE_CPACK_COMMAND} --config "${PROJECT_BINARY_DIR}/CPackConfig.cmake"
-    -G "DEB;RPM" -B "${PROJECT_BINARY_DIR}/packages"
+  # CPack takes the modes of the directories it stages and of the archives
+  # it writes from the umask, so the packages are made with a fixed one.
+  COMMAND sh -c "umask 022 && exec \"$@\"" umask-022 ${CMAKE_CPACK_COMMAND}
+    --config "${PROJECT_BINARY_DIR}/CPackConfig.cmake" -G "DEB;RPM" -B "${PROJECT_BINARY_DIR}/packages"
   COMMAND ${CMAKE_COMMAND}
     -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DDIST_DIR=${DIST_DIR}
     -DPACKAGES_DIR=${PROJECT_BINARY_DIR}/packages -DLAUNCHERS=${launchers}
