@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a staging directory, as a package build does, and
-# runs what was installed.  Usage: install_test.sh BUILD_DIR
+# runs what was installed.  WITH_STATIC is 1 where the static build is
+# installed too, as interruptible-static.
+# Usage: install_test.sh BUILD_DIR WITH_STATIC
 set -euo pipefail
 build=$1
+with_static=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -16,16 +19,25 @@ for f in bin/interruptible share/man/man1/interruptible.1.gz \
 	[[ -f $stage/usr/$f ]] || fail "not installed: /usr/$f"
 done
 bin=$stage/usr/bin/interruptible
+programs=("$bin")
+if ((with_static)); then
+	programs+=("$stage/usr/bin/interruptible-static")
+	[[ $(readlink "$stage/usr/share/man/man1/interruptible-static.1.gz") == interruptible.1.gz ]] ||
+		fail "interruptible-static(1) is not installed as the page of interruptible(1)"
+fi
 
-status=0; "$bin" || status=$?
-[[ $status == 1 ]] || fail "no command: status $status, not 1"
+for program in "${programs[@]}"; do
+	[[ -x $program ]] || fail "not installed: $program"
+	status=0; "$program" || status=$?
+	[[ $status == 1 ]] || fail "$program, no command: status $status, not 1"
 
-status=0; "$bin" sh -c 'exit 3' || status=$?
-[[ $status == 3 ]] || fail "command's status 3 came back as $status"
+	status=0; "$program" sh -c 'exit 3' || status=$?
+	[[ $status == 3 ]] || fail "$program: command's status 3 came back as $status"
 
-status=0; err=$("$bin" no-such-command-here 2>&1) || status=$?
-[[ $status == 127 && $err == 'no-such-command-here: Command not found' ]] ||
-	fail "missing command: status $status, message '$err'"
+	status=0; err=$("$program" no-such-command-here 2>&1) || status=$?
+	[[ $status == 127 && $err == 'no-such-command-here: Command not found' ]] ||
+		fail "$program, missing command: status $status, message '$err'"
+done
 
 # Started with SIGINT and SIGQUIT ignored, the command finds neither ignored
 # (bits 2 and 3 of SigIgn), while the shell that started it does.
