@@ -9,6 +9,7 @@ with_static=$2
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/check_launcher.sh"
 
 DESTDIR=$stage cmake --install "$build" --prefix /usr >/dev/null
 for f in bin/interruptible share/man/man1/interruptible.1.gz \
@@ -28,15 +29,7 @@ fi
 
 for program in "${programs[@]}"; do
 	[[ -x $program ]] || fail "not installed: $program"
-	status=0; "$program" || status=$?
-	[[ $status == 1 ]] || fail "$program, no command: status $status, not 1"
-
-	status=0; "$program" sh -c 'exit 3' || status=$?
-	[[ $status == 3 ]] || fail "$program: command's status 3 came back as $status"
-
-	status=0; err=$("$program" no-such-command-here 2>&1) || status=$?
-	[[ $status == 127 && $err == 'no-such-command-here: Command not found' ]] ||
-		fail "$program, missing command: status $status, message '$err'"
+	check_launcher "$program"
 done
 
 # Started with SIGINT and SIGQUIT ignored, the command finds neither ignored

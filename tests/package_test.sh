@@ -9,6 +9,7 @@ with_static=$2
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/check_launcher.sh"
 
 if (($# > 2)); then
 	deb=$3
@@ -41,11 +42,7 @@ for program in "${programs[@]}"; do
 	if readelf -S "$bin" | grep -q '\.symtab'; then
 		fail "/$program is not stripped"
 	fi
-	status=0; err=$("$bin" no-such-command-here 2>&1) || status=$?
-	[[ $status == 127 && $err == 'no-such-command-here: Command not found' ]] ||
-		fail "/$program: missing command gave status $status, message '$err'"
-	status=0; "$bin" sh -c 'exit 3' || status=$?
-	[[ $status == 3 ]] || fail "/$program: the command's status 3 came back as $status"
+	check_launcher "$bin"
 done
 
 # Errors and warnings fail; notes are printed for the log.

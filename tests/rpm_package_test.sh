@@ -6,6 +6,7 @@ rpm=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/check_launcher.sh"
 
 expected='/usr/bin/interruptible
 /usr/bin/interruptible-static
@@ -38,12 +39,6 @@ echo "$lint" | grep ': W: ' || true
 rpm --root "$root" --initdb
 rpm -i --nodeps --root "$root" "$rpm"
 for bin in "$root/usr/bin/interruptible" "$root/usr/bin/interruptible-static"; do
-	status=0; "$bin" || status=$?
-	[[ $status == 1 ]] || fail "$bin with no command: status $status, not 1"
-	status=0; "$bin" sh -c 'exit 3' || status=$?
-	[[ $status == 3 ]] || fail "$bin: the command's status 3 came back as $status"
-	status=0; err=$("$bin" no-such-command-here 2>&1) || status=$?
-	[[ $status == 127 && $err == 'no-such-command-here: Command not found' ]] ||
-		fail "$bin: missing command gave status $status, message '$err'"
+	check_launcher "$bin"
 done
 echo "rpm package test: passed"
