@@ -72,7 +72,8 @@ constexpr mode_t dir_modes[] = {
 
 // A random tree: root/d0..d4, each with a random entry under each command
 // name and a random mode; root/cmd too, for the current directory; root/f, a
-// file to name as a PATH element; root/execfn_echo, what the executables run.
+// file to name as a PATH element; root/execfn_echo, what the executables
+// run; and the two launchers.
 class RandomTree {
 public:
 	RandomTree(std::mt19937_64 &rng) : rng_(rng)
@@ -83,8 +84,12 @@ public:
 						   std::error_code(errno, std::generic_category()));
 		root_ = fs::canonical(tmpl).string();
 		fs::permissions(root_, fs::perms(mode_executable));
-		fs::copy_file(EXECFN_ECHO_PATH, echo());
-		fs::permissions(echo(), fs::perms(mode_executable));
+		for (const auto &[from, to] : {std::pair{EXECFN_ECHO_PATH, echo()},
+					       {PLATFORM_LAUNCHER, platform_launcher()},
+					       {REPLACEMENT_LAUNCHER, replacement_launcher()}}) {
+			fs::copy_file(from, to);
+			fs::permissions(to, fs::perms(mode_executable));
+		}
 		write(root_ + "/f", "", mode_executable);
 		add(root_, "cmd", random_kind());
 		for (size_t d = 0; d < dirs_per_tree; ++d) {
@@ -108,6 +113,10 @@ public:
 
 	const std::string &root() const { return root_; }
 	const std::string &description() const { return described_; }
+	// Copies of the launchers, which the unprivileged user can reach
+	// wherever the build tree is.
+	std::string platform_launcher() const { return root_ + "/platform-launcher"; }
+	std::string replacement_launcher() const { return root_ + "/replacement-launcher"; }
 
 	// A PATH element: absolute or relative, with or without trailing
 	// slashes, ".", empty, a file, or a directory that does not exist.
@@ -260,8 +269,8 @@ TEST_P(SearchAgrees, WithThePlatformsOnRandomTrees)
 	static const uint64_t seed = test_seed();
 	std::mt19937_64 rng(seed + static_cast<uint64_t>(GetParam()));
 	RandomTree tree(rng);
-	const Launcher platform{PLATFORM_LAUNCHER, ""};
-	const Launcher replacement{REPLACEMENT_LAUNCHER, ""};
+	const Launcher platform{tree.platform_launcher(), ""};
+	const Launcher replacement{tree.replacement_launcher(), ""};
 	SCOPED_TRACE("seed " + std::to_string(seed) + ", tree " + std::to_string(GetParam()) +
 		     ": " + tree.description());
 
