@@ -49,6 +49,9 @@ fish)
 esac
 
 terminal() { tmux -S "$sock" -f /dev/null "$@"; }
+# A session that lasts the whole test keeps the server up: one that exits
+# with its last session may take the next new session down with it.
+terminal new-session -d -s holder sleep 3600
 screen() { terminal capture-pane -p -t "$session"; }
 # Waits, up to ten seconds, until a line of the screen matches REGEX.
 wait_for() {
